@@ -1,0 +1,98 @@
+// The persistent files (TAVLO.opt, GameTable.dat) and the random and
+// ordering routines.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tavlo {
+
+struct Game;
+
+constexpr const char* kSettingsFileName = "TAVLO.opt";
+constexpr const char* kGameTableFileName = "GameTable.dat";
+constexpr size_t kSettingsFileSize = 528;
+constexpr size_t kGameTableFileSize = 17;
+constexpr size_t kMessageBytes = 200;
+
+struct OddsSetEntry {
+  int32_t oddsValue = 0;
+  std::array<uint8_t, 2> spare{};
+};
+
+// TAVLO.opt: the settings, never changed while the game runs...
+struct Settings {
+  int32_t creditCeiling = 0;
+  int32_t roundBetLimit = 0;
+  int32_t minRoundBet = 0;
+  int32_t giveMargin = 0;
+  int32_t pairBetLimit = 0;
+  int32_t betUnit = 0;
+  std::array<OddsSetEntry, 16> oddsSet{};  // [1..15]
+  int32_t payoutPercent = 0;
+  int32_t takeTarget = 0;
+  std::string marqueeMessage;                         // UTF-8, 200 characters as read
+  std::array<uint8_t, kMessageBytes> marqueeRaw{};    // the file's bytes, written back as read
+};
+
+// ...and the round state that survives a restart.
+struct RoundRecord {
+  std::array<int32_t, 16> lastOdds{};      // [1..15]
+  std::array<int32_t, 16> lastBets{};      // [1..15]
+  std::array<int32_t, 4> lastForecast{};   // [1..3]
+  int32_t lastWinningPair = 0;
+  std::array<int32_t, 16> resultHistory{}; // [1..15]
+};
+
+struct PersistState {
+  bool dataLoaded = false;
+  std::string loadError;  // why the start-up load failed ("" when it did not)
+};
+
+struct GameTableRecord {
+  std::array<uint8_t, 4> tableHead{};
+  std::array<uint8_t, 5> tableText{};  // ANSI text, written back as read
+  int32_t savedCredits = 0;
+  std::array<uint8_t, 4> tableTail{};
+};
+
+// One uniform generator of fractions in [0, 1). Tests and the simulator
+// inject a fixed seed or a scripted list of fractions.
+struct Rng {
+  uint64_t state = 0x853c49e6748fea9bULL;
+  std::vector<double> script;  // used first, in order, while it lasts
+  size_t scriptPos = 0;
+};
+
+// --- settings and round-state file ---
+// Returns false (with persist.loadError set) when a file is missing, short
+// or unreadable; dataLoaded then stays clear.
+bool LoadPersistentData(Game& g);
+bool ReadSettingsFile(Game& g);
+bool WriteSettingsFile(Game& g);
+
+// --- GameTable record ---
+bool ReadGameTable(Game& g);
+bool WriteGameTable(Game& g);
+void SaveCreditsToTable(Game& g);
+
+// --- random and ordering ---
+void SeedRandom(Rng& rng, float secondsSinceMidnight);
+void SeedRandomWith(Rng& rng, uint64_t seed);
+double NextFraction(Rng& rng);
+int32_t RandomInRange(Game& g, int32_t lo, int32_t hi);
+void ShuffleRange(Game& g, int32_t* list, int32_t lo, int32_t hi);
+void SortPaired(int32_t* keys, int32_t* carried, int32_t lo, int32_t hi);
+int32_t AnsiByteLength(const Game& g, const std::string& text);
+
+// Round to the nearest integer, halves to the even neighbour.
+double RoundHalfEven(double v);
+
+// --- ANSI code page conversion (iconv) ---
+// Bytes that don't convert are kept: nothing is lost.
+std::string AnsiToUtf8(int codePage, const uint8_t* bytes, size_t count);
+std::vector<uint8_t> Utf8ToAnsi(int codePage, const std::string& text);
+
+}  // namespace tavlo

@@ -1,0 +1,7 @@
+#include "game/game.h"
+
+namespace tavlo {
+
+void UpdatePayoutController(Game&) {}
+
+}  // namespace tavlo

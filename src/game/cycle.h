@@ -1,0 +1,55 @@
+// The round cycle: the game's state machine and its camera.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace tavlo {
+
+struct Game;
+
+enum RoundState : int32_t {
+  ToBoard = 0,
+  Betting = 1,
+  Racing = 3,
+  Finished = 4,
+  ResultToRecap = 7,
+  Recap = 8,
+  BoardToRecap = 9,
+};
+
+enum RacePhase : int32_t {
+  PanToGate = 0,
+  FollowOut = 1,
+  TurnPan = 2,
+  FollowTurn = 3,
+  DropToStraight = 4,
+  FollowHome = 5,
+  Arrived = 6,
+};
+
+constexpr int32_t kScrollStep = 25;
+
+struct RoundCycle {
+  int32_t roundState = ToBoard;
+  int32_t racePhase = PanToGate;
+  int32_t cameraX = 0;
+  int32_t cameraY = 0;
+  int32_t cameraSpeed = 20;
+  bool escLatch = false;
+  bool actionLatch = false;
+  bool oddsFresh = false;
+  bool blinkOn = false;
+  int16_t blinkCounter = 0;
+  std::array<int16_t, 7> homeOrder{};  // [1..6]
+};
+
+void HandleKeys(Game& g);
+void RunGameFrame(Game& g);
+// The race camera step for racePhase, run after RunRaceFrame.
+void StepRaceCamera(Game& g);
+// Gives back the round's stakes and updates the controller: what Esc does
+// in Betting before it quits (a close request does the same).
+void RefundRoundStakes(Game& g);
+
+}  // namespace tavlo

@@ -1,0 +1,42 @@
+// Race simulation and race scene.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace tavlo {
+
+struct Game;
+
+struct RaceState {
+  std::array<int16_t, 7> horseX{};           // [1..6]
+  std::array<int16_t, 7> horseY{};
+  std::array<int16_t, 7> horsePace{};
+  std::array<int16_t, 7> horseTargetPace{};
+  std::array<int16_t, 7> horseSurge{};       // 0 or -1
+  std::array<int32_t, 7> horseLeg{};
+  std::array<int16_t, 7> horseColumnX{};
+  std::array<int16_t, 7> horseFrameY{};
+  std::array<int32_t, 7> orderByX{};         // horse numbers by rank [1..6]
+  std::array<int32_t, 7> orderByY{};
+  int16_t paceStepCounter = 0;
+  int32_t strideCounter = 0;
+};
+
+// Home-straight lane heights by position in homeOrder.
+constexpr std::array<int16_t, 7> kLaneY{0, 814, 858, 902, 946, 990, 770};
+
+enum OutStraightMode { BelowTest, AheadTest };
+
+// Race simulation.
+void RunRaceFrame(Game& g);
+int32_t PairIndexOf(int16_t first, int16_t second);
+int32_t OutStraightTest(const Game& g, int32_t horse, OutStraightMode mode);
+
+// Race scene.
+void DrawHorse(Game& g, int32_t h);
+void DrawGate(Game& g);
+void DrawTrackBack(Game& g);
+void DrawTrackFront(Game& g);
+
+}  // namespace tavlo

@@ -1,0 +1,99 @@
+#include "platform/decode.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+
+namespace tavlo {
+
+bool DecodeBitmap565(const std::string& path, Surface& out) {
+  SDL_Surface* raw = SDL_LoadBMP(path.c_str());
+  if (!raw) return false;
+  SDL_Surface* conv = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGB565, 0);
+  SDL_FreeSurface(raw);
+  if (!conv) return false;
+  out.width = conv->w;
+  out.height = conv->h;
+  out.pixels.assign(static_cast<size_t>(conv->w) * conv->h, 0);
+  SDL_LockSurface(conv);
+  for (int y = 0; y < conv->h; ++y) {
+    const auto* row = reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(conv->pixels) +
+                                                        static_cast<size_t>(y) * conv->pitch);
+    std::copy(row, row + conv->w, out.pixels.begin() + static_cast<size_t>(y) * conv->w);
+  }
+  SDL_UnlockSurface(conv);
+  SDL_FreeSurface(conv);
+  out.keyed = false;
+  return true;
+}
+
+std::string FindFontFile(const std::string& family) {
+  std::string result;
+  if (!FcInit()) return result;
+  FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
+  if (!pat) return result;
+  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+  FcDefaultSubstitute(pat);
+  FcResult res = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pat, &res);
+  if (match) {
+    FcChar8* file = nullptr;
+    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
+      result = reinterpret_cast<const char*>(file);
+    FcPatternDestroy(match);
+  }
+  FcPatternDestroy(pat);
+  return result;
+}
+
+TextRenderer::TextRenderer() {
+  if (TTF_WasInit() == 0 && TTF_Init() != 0) return;
+  fontFile_ = FindFontFile("Arial");
+  ready_ = !fontFile_.empty();
+}
+
+TextRenderer::~TextRenderer() {
+  for (auto& [size, font] : fonts_)
+    if (font) TTF_CloseFont(font);
+  if (TTF_WasInit()) TTF_Quit();
+}
+
+TTF_Font* TextRenderer::FontFor(int pointSize) {
+  auto it = fonts_.find(pointSize);
+  if (it != fonts_.end()) return it->second;
+  TTF_Font* f = TTF_OpenFontDPI(fontFile_.c_str(), pointSize, 96, 96);
+  fonts_[pointSize] = f;
+  return f;
+}
+
+bool TextRenderer::Draw(Surface& target, const std::string& utf8, int x, int y, int pointSize,
+                        uint32_t colour) {
+  if (!ready_ || utf8.empty() || pointSize <= 0) return false;
+  TTF_Font* font = FontFor(pointSize);
+  if (!font) return false;
+  SDL_Color c{static_cast<Uint8>(colour & 0xFF), static_cast<Uint8>((colour >> 8) & 0xFF),
+              static_cast<Uint8>((colour >> 16) & 0xFF), 255};
+  // Solid (not blended) rendering: the glyph pixels are either drawn or not,
+  // as GDI text on a 16-bit surface with a transparent background.
+  SDL_Surface* glyphs = TTF_RenderUTF8_Solid(font, utf8.c_str(), c);
+  if (!glyphs) return false;
+  const uint16_t pixel = static_cast<uint16_t>(((c.r >> 3) << 11) | ((c.g >> 2) << 5) | (c.b >> 3));
+  SDL_LockSurface(glyphs);
+  for (int gy = 0; gy < glyphs->h; ++gy) {
+    int ty = y + gy;
+    if (ty < 0 || ty >= target.height) continue;
+    const auto* row = static_cast<const uint8_t*>(glyphs->pixels) + static_cast<size_t>(gy) * glyphs->pitch;
+    for (int gx = 0; gx < glyphs->w; ++gx) {
+      int tx = x + gx;
+      if (tx < 0 || tx >= target.width) continue;
+      if (row[gx] != 0) target.At(tx, ty) = pixel;  // index 0 is the background
+    }
+  }
+  SDL_UnlockSurface(glyphs);
+  SDL_FreeSurface(glyphs);
+  return true;
+}
+
+}  // namespace tavlo

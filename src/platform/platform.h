@@ -1,0 +1,169 @@
+// The platform layer: every service the media layer and the shell need from
+// the operating system, the window system, the display, input and sound.
+// Two implementations: SDL2 (the product) and headless (tests, tools,
+// benchmarks). Every call reports failure by its result; callers skip it.
+#pragma once
+
+#include <bitset>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tavlo {
+
+// 16-bit RGB565 pixel memory held by the game process. Sheets and the back
+// buffer are both Surfaces. Row-major, `width` pixels per row, no padding.
+struct Surface {
+  int32_t width = 0;
+  int32_t height = 0;
+  std::vector<uint16_t> pixels;
+  bool keyed = false;  // source colour key set
+  uint16_t colorKey = 0;
+
+  uint16_t& At(int32_t x, int32_t y) { return pixels[static_cast<size_t>(y) * width + x]; }
+  uint16_t At(int32_t x, int32_t y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+// Screen rectangle: left, top inclusive; right, bottom exclusive.
+struct Rect {
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// Every call that can be made to fail (headless) or that fails for real.
+enum class Call : int {
+  OpenWindow,
+  SetDisplayMode,
+  RestoreDisplayMode,
+  PixelFormat,
+  WindowRect,
+  Present,
+  RestoreSurfaces,
+  LoadBitmap,
+  DrawText,
+  OpenInput,
+  ReadKeyboard,
+  ReadMouse,
+  CursorPos,
+  SetPointer,
+  OpenAudio,
+  LoadSound,
+  PlaySound,
+  StopSound,
+  CounterFrequency,
+  ReadCounter,
+  TempFolder,
+  MakeTempFile,
+  DeleteFile,
+  OpenFile,
+  ReadFile,
+  WriteFile,   // writing the bytes of a save or a temporary file
+  SyncFile,    // flushing a save to disk
+  RenameFile,  // putting a save in place
+  InstanceLock,
+  Count
+};
+
+enum class PointerImage { Arrow, Hand };
+
+// What the yield step found pending.
+struct PendingEvents {
+  bool closeRequested = false;  // window close, SIGINT, SIGTERM, SIGHUP
+  bool restore = false;         // expose, device or target reset: the paint event
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // Failure injection. Any call named here reports failure and does nothing.
+  void FailCall(Call c, bool fail = true) { failMask_.set(static_cast<size_t>(c), fail); }
+  bool Fails(Call c) const { return failMask_.test(static_cast<size_t>(c)); }
+
+  // --- window and display ---
+  // Borderless window with the caption, no task-bar entry, full screen.
+  virtual bool OpenWindow(const std::string& caption, int width, int height) = 0;
+  virtual bool SetDisplayMode(int width, int height, int bitsPerPixel) = 0;
+  virtual bool RestoreDisplayMode() = 0;
+  virtual void CloseWindow() = 0;
+  // Bit masks of the display pixel format (565 on every platform here).
+  virtual bool GetPixelMasks(uint32_t& red, uint32_t& green, uint32_t& blue) = 0;
+  virtual bool GetWindowRect(Rect& out) = 0;
+  // Stretch the whole back buffer onto the window rectangle.
+  virtual bool Present(const Surface& backBuffer, const Rect& windowRect) = 0;
+  virtual bool RestoreSurfaces() = 0;
+  // The active-window test: the window has keyboard focus.
+  virtual bool WindowIsActive() = 0;
+
+  // --- pictures and text ---
+  // Decode a Windows bitmap file and convert it to RGB565.
+  virtual bool LoadBitmap(const std::string& path, Surface& out) = 0;
+  // One line of UTF-8 text, top-left of its cell at (x, y), transparent
+  // background, in the "Arial" face at the point size (96 dpi).
+  // colour is 0x00BBGGRR.
+  virtual bool DrawText(Surface& target, const std::string& utf8, int x, int y, int pointSize,
+                        uint32_t colour) = 0;
+
+  // --- input ---
+  virtual bool OpenInput() = 0;
+  // 256 bytes indexed by PC scan code (Esc 1, Enter 28, Space 57, keypad
+  // Enter 156); non-zero means held.
+  virtual bool ReadKeyboard(uint8_t keys[256]) = 0;
+  // Four button bytes: 0 left, 1 right, 2 middle, 3 extra; non-zero = held.
+  virtual bool ReadMouseButtons(uint8_t buttons[4]) = 0;
+  // The cursor in 640 x 480 screen space (already mapped from the window).
+  virtual bool GetCursorPos(int32_t& x, int32_t& y) = 0;
+  virtual bool SetPointer(PointerImage image) = 0;
+
+  // --- sound: one channel per slot (1..21), one chunk per channel ---
+  virtual bool OpenAudio() = 0;
+  virtual bool LoadSound(int slot, const std::string& wavePath) = 0;
+  virtual bool PlaySound(int slot, bool loop) = 0;  // from its beginning
+  virtual bool StopSound(int slot) = 0;             // stop and rewind
+  virtual void CloseAudio() = 0;
+
+  // --- timing ---
+  virtual int64_t CounterFrequency() = 0;  // ticks per second
+  virtual int64_t ReadCounter() = 0;       // monotonic
+  virtual void SleepMs(int32_t ms) = 0;
+  virtual double SecondsSinceMidnight() = 0;
+
+  // --- events: drains everything pending ---
+  virtual PendingEvents PumpEvents() = 0;
+
+  // --- files ---
+  virtual std::string ProgramFolder() = 0;  // with a trailing "/"
+  virtual std::string TempFolder() = 0;     // "" on failure; trailing "/"
+  // A new, empty, uniquely named file in the folder, created exclusively and
+  // readable by the user only; "" on failure.
+  virtual std::string MakeTempFile(const std::string& folder, const std::string& prefix) = 0;
+  virtual bool DeleteFile(const std::string& path) = 0;
+  // Reads at most maxBytes from the start of the file. False when the file
+  // can't be opened or read.
+  virtual bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out,
+                             size_t maxBytes) = 0;
+  // Random access reads for the pack: handle >= 0, or -1.
+  virtual int OpenForRead(const std::string& path) = 0;
+  virtual int64_t FileSize(int handle) = 0;  // -1 on failure
+  // Bytes actually read (may be short), -1 on failure.
+  virtual int64_t ReadAt(int handle, int64_t offset, void* buffer, int64_t count) = 0;
+  virtual void CloseFile(int handle) = 0;
+  // Writes the bytes into an existing file from its start (temporary files).
+  virtual bool WriteFileBytes(const std::string& path, const void* data, size_t count) = 0;
+  // Atomic save: temp file in the same folder, flushed, renamed over the old
+  // one, keeping its permissions. On failure the old file is untouched.
+  virtual bool SaveFileAtomic(const std::string& path, const void* data, size_t count) = 0;
+  // Exclusive non-blocking lock on the file; held until the process ends.
+  virtual bool AcquireInstanceLock(const std::string& lockPath) = 0;
+
+  // --- messages outside the game picture ---
+  virtual void PrintError(const std::string& line) = 0;  // one line on stderr
+  virtual void ShowErrorBox(const std::string& title, const std::string& text) = 0;
+  // Windows ANSI code page that matches the user's locale (1252, 949, ...).
+  virtual int AnsiCodePage() = 0;
+
+ private:
+  std::bitset<static_cast<size_t>(Call::Count)> failMask_;
+};
+
+}  // namespace tavlo

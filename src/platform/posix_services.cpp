@@ -1,0 +1,246 @@
+#include "platform/posix_services.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <thread>
+
+namespace tavlo {
+
+PosixPlatform::~PosixPlatform() {
+  if (lockFd_ >= 0) close(lockFd_);
+}
+
+int64_t PosixPlatform::CounterFrequency() {
+  if (Fails(Call::CounterFrequency)) return 0;
+  return 1000000;  // microseconds: fits 31 bits
+}
+
+int64_t PosixPlatform::ReadCounter() {
+  if (Fails(Call::ReadCounter)) return 0;
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+}
+
+void PosixPlatform::SleepMs(int32_t ms) {
+  if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+double PosixPlatform::SecondsSinceMidnight() {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  time_t now = ts.tv_sec;
+  tm local{};
+  localtime_r(&now, &local);
+  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + ts.tv_nsec / 1e9;
+}
+
+std::string PosixPlatform::ProgramFolder() {
+  char buf[4096];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return "./";
+  std::string path(buf, static_cast<size_t>(n));
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "./" : path.substr(0, slash + 1);
+}
+
+std::string PosixPlatform::TempFolder() {
+  if (Fails(Call::TempFolder)) return "";
+  const char* t = std::getenv("TMPDIR");
+  std::string dir = (t && *t) ? t : "/tmp";
+  if (dir.back() != '/') dir += '/';
+  return dir;
+}
+
+std::string PosixPlatform::MakeTempFile(const std::string& folder, const std::string& prefix) {
+  if (Fails(Call::MakeTempFile) || folder.empty()) return "";
+  std::string templ = folder;
+  if (templ.back() != '/') templ += '/';
+  templ += prefix + "XXXXXX";
+  std::vector<char> buf(templ.begin(), templ.end());
+  buf.push_back('\0');
+  int fd = mkstemp(buf.data());  // exclusive, mode 0600
+  if (fd < 0) return "";
+  close(fd);
+  return std::string(buf.data());
+}
+
+bool PosixPlatform::DeleteFile(const std::string& path) {
+  if (Fails(Call::DeleteFile)) return false;
+  return unlink(path.c_str()) == 0;
+}
+
+bool PosixPlatform::ReadWholeFile(const std::string& path, std::vector<uint8_t>& out,
+                                  size_t maxBytes) {
+  out.clear();
+  if (Fails(Call::OpenFile)) return false;
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  if (Fails(Call::ReadFile)) {
+    close(fd);
+    return false;
+  }
+  uint8_t chunk[4096];
+  while (out.size() < maxBytes) {
+    size_t want = std::min(sizeof chunk, maxBytes - out.size());
+    ssize_t n = read(fd, chunk, want);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    out.insert(out.end(), chunk, chunk + n);
+  }
+  close(fd);
+  return true;
+}
+
+int PosixPlatform::OpenForRead(const std::string& path) {
+  if (Fails(Call::OpenFile)) return -1;
+  return open(path.c_str(), O_RDONLY | O_CLOEXEC);
+}
+
+int64_t PosixPlatform::FileSize(int handle) {
+  struct stat st {};
+  if (handle < 0 || fstat(handle, &st) != 0) return -1;
+  return static_cast<int64_t>(st.st_size);
+}
+
+int64_t PosixPlatform::ReadAt(int handle, int64_t offset, void* buffer, int64_t count) {
+  if (Fails(Call::ReadFile) || handle < 0 || offset < 0 || count < 0) return -1;
+  int64_t done = 0;
+  auto* p = static_cast<uint8_t*>(buffer);
+  while (done < count) {
+    ssize_t n = pread(handle, p + done, static_cast<size_t>(count - done), offset + done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (n == 0) break;
+    done += n;
+  }
+  return done;
+}
+
+void PosixPlatform::CloseFile(int handle) {
+  if (handle >= 0) close(handle);
+}
+
+static bool WriteAll(int fd, const void* data, size_t count) {
+  const auto* p = static_cast<const uint8_t*>(data);
+  size_t done = 0;
+  while (done < count) {
+    ssize_t n = write(fd, p + done, count - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool PosixPlatform::WriteFileBytes(const std::string& path, const void* data, size_t count) {
+  if (Fails(Call::OpenFile)) return false;
+  int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = !Fails(Call::WriteFile) && WriteAll(fd, data, count);
+  if (close(fd) != 0) ok = false;
+  return ok;
+}
+
+bool PosixPlatform::SaveFileAtomic(const std::string& path, const void* data, size_t count) {
+  size_t slash = path.rfind('/');
+  std::string folder = slash == std::string::npos ? "./" : path.substr(0, slash + 1);
+  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string tmp = MakeTempFile(folder, "." + base + ".");
+  if (tmp.empty()) return false;
+  // Keep the old file's permissions; a new file gets the usual 0644 less umask.
+  mode_t mode = 0644;
+  struct stat st {};
+  if (stat(path.c_str(), &st) == 0) {
+    mode = st.st_mode & 07777;
+  } else {
+    mode_t um = umask(0);
+    umask(um);
+    mode &= ~um;
+  }
+  int fd = open(tmp.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  bool ok = fd >= 0;
+  if (ok) ok = fchmod(fd, mode) == 0;
+  if (ok) ok = !Fails(Call::WriteFile) && WriteAll(fd, data, count);
+  if (ok) ok = !Fails(Call::SyncFile) && fsync(fd) == 0;
+  if (fd >= 0 && close(fd) != 0) ok = false;
+  if (ok) ok = !Fails(Call::RenameFile) && rename(tmp.c_str(), path.c_str()) == 0;
+  if (!ok) {
+    unlink(tmp.c_str());
+    return false;
+  }
+  // Make the rename itself durable.
+  int dfd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    fsync(dfd);
+    close(dfd);
+  }
+  return true;
+}
+
+bool PosixPlatform::AcquireInstanceLock(const std::string& lockPath) {
+  if (Fails(Call::InstanceLock)) return false;
+  int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    close(fd);
+    return false;
+  }
+  if (lockFd_ >= 0) close(lockFd_);
+  lockFd_ = fd;
+  return true;
+}
+
+void PosixPlatform::PrintError(const std::string& line) {
+  std::fprintf(stderr, "%s\n", line.c_str());
+  std::fflush(stderr);
+}
+
+std::string CurrentLocaleName() {
+  for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* v = std::getenv(var);
+    if (v && *v) return v;
+  }
+  return "C";
+}
+
+int CodePageForLocale(const std::string& localeName) {
+  std::string lang = localeName.substr(0, localeName.find_first_of(".@"));
+  std::string code = lang.substr(0, lang.find('_'));
+  if (code == "ko") return 949;
+  if (code == "ja") return 932;
+  if (lang == "zh_TW" || lang == "zh_HK" || lang == "zh_MO") return 950;
+  if (code == "zh") return 936;
+  if (code == "ru" || code == "uk" || code == "bg") return 1251;
+  if (code == "el") return 1253;
+  if (code == "tr") return 1254;
+  if (code == "he") return 1255;
+  if (code == "ar") return 1256;
+  if (code == "lt" || code == "lv" || code == "et") return 1257;
+  if (code == "vi") return 1258;
+  if (code == "th") return 874;
+  if (code == "cs" || code == "pl" || code == "hu" || code == "sk" || code == "sl" ||
+      code == "hr" || code == "ro")
+    return 1250;
+  return 1252;
+}
+
+int PosixPlatform::AnsiCodePage() { return CodePageForLocale(CurrentLocaleName()); }
+
+}  // namespace tavlo

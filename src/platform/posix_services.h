@@ -1,0 +1,44 @@
+// File, temporary-file, lock, clock and locale services shared by both
+// platform implementations.
+#pragma once
+
+#include "platform/platform.h"
+
+namespace tavlo {
+
+class PosixPlatform : public Platform {
+ public:
+  ~PosixPlatform() override;
+
+  int64_t CounterFrequency() override;
+  int64_t ReadCounter() override;
+  void SleepMs(int32_t ms) override;
+  double SecondsSinceMidnight() override;
+
+  std::string ProgramFolder() override;
+  std::string TempFolder() override;
+  std::string MakeTempFile(const std::string& folder, const std::string& prefix) override;
+  bool DeleteFile(const std::string& path) override;
+  bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t maxBytes) override;
+  int OpenForRead(const std::string& path) override;
+  int64_t FileSize(int handle) override;
+  int64_t ReadAt(int handle, int64_t offset, void* buffer, int64_t count) override;
+  void CloseFile(int handle) override;
+  bool WriteFileBytes(const std::string& path, const void* data, size_t count) override;
+  bool SaveFileAtomic(const std::string& path, const void* data, size_t count) override;
+  bool AcquireInstanceLock(const std::string& lockPath) override;
+  void PrintError(const std::string& line) override;
+  int AnsiCodePage() override;
+
+ private:
+  int lockFd_ = -1;
+};
+
+// The Windows ANSI code page for a POSIX locale name ("ko_KR.UTF-8" -> 949),
+// chosen as Wine chooses it; anything unknown, "C" and "POSIX" give 1252.
+int CodePageForLocale(const std::string& localeName);
+
+// The locale name in force: LC_ALL, then LC_CTYPE, then LANG.
+std::string CurrentLocaleName();
+
+}  // namespace tavlo

@@ -1,0 +1,15 @@
+#include <gtest/gtest.h>
+
+#include "support/test_game.h"
+
+namespace tavlo::test {
+
+TEST(Smoke, FreshGameStartsOnTheBoardWithNoStakes) {
+  TestGame t;
+  EXPECT_EQ(t.g.cycle.roundState, ToBoard);
+  EXPECT_EQ(t.g.accounts.roundBetTotal, 0);
+  EXPECT_EQ(PairHorses(7).first, 2);
+  EXPECT_EQ(PairHorses(7).second, 5);
+}
+
+}  // namespace tavlo::test

@@ -18,6 +18,4 @@ void ShuffleRange(Game&, int32_t*, int32_t, int32_t) {}
 
 void SortPaired(int32_t*, int32_t*, int32_t, int32_t) {}
 
-int32_t AnsiByteLength(const Game&, const std::string& text) { return static_cast<int32_t>(text.size()); }
-
 }  // namespace tavlo

@@ -6,11 +6,7 @@ void InitMedia(Game&, int16_t, int16_t, int16_t, int16_t, int16_t, int32_t) {}
 
 void ReadPixelFormat(Game&) {}
 
-uint32_t ColorToPixel(const MediaState&, uint8_t, uint8_t, uint8_t) { return 0; }
-
 void InitClipper(Game&) {}
-
-Sheet LoadSheet(Game&, const std::string&, uint32_t) { return {}; }
 
 void RestoreSurfaces(Game&) {}
 

@@ -2,8 +2,6 @@
 
 namespace tavlo {
 
-void DrawSprite(Game&, const Sheet&, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t) {}
-
 void DrawOutlinedText(Game&, const std::string&, int16_t, int16_t, int16_t, int32_t, int32_t) {}
 
 void DrawLine(Game&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}

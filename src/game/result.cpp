@@ -1,11 +1,82 @@
+// The result page: the finish area with the stopped horses and, blinking,
+// the winning pair in large figures with its odds.
+#include <array>
+#include <cstdlib>
+#include <string_view>
+
 #include "game/game.h"
 
 namespace tavlo {
 
-void DrawResultPage(Game&) {}
+namespace {
 
-void DrawBigGlyph(Game&, const std::string&, int16_t, int16_t) {}
+struct Glyph {
+  std::string_view text;
+  int16_t sx, w;
+};
+constexpr std::array<Glyph, 7> kGlyphs{{{"1", 1, 48},
+                                        {"2", 50, 48},
+                                        {"3", 99, 48},
+                                        {"4", 148, 48},
+                                        {"5", 197, 48},
+                                        {"6", 246, 48},
+                                        {"-", 295, 32}}};
 
-void DrawOddsFigure(Game&, int32_t, int16_t, int16_t) {}
+// A world-placed piece of the data sheet.
+void DrawDataPiece(Game& g, int16_t sx, int16_t sy, int16_t w, int16_t h, int32_t wx, int32_t wy) {
+  DrawSprite(g, g.sheets.dataSheet, static_cast<int16_t>(wx - g.cycle.cameraX),
+             static_cast<int16_t>(wy - g.cycle.cameraY), w, h, sx, sy);
+}
+
+}  // namespace
+
+void DrawResultPage(Game& g) {
+  const RaceState& r = g.race;
+  DrawDataPiece(g, 0, 2022, 512, 101, 8, 740);
+  DrawDataPiece(g, 500, 1859, 8, 101, 0, 740);
+  DrawDataPiece(g, 500, 0, 8, 349, 119, 744);
+  for (size_t i = 1; i <= 6; ++i) {
+    const int32_t h = r.orderByY[i];
+    if (h < 1 || h > 6) continue;  // no race run yet: nothing to show
+    const auto k = static_cast<size_t>(h);
+    DrawSprite(g, g.sheets.horseSheets[k], static_cast<int16_t>(r.horseX[k] - g.cycle.cameraX),
+               static_cast<int16_t>(r.horseY[k] - g.cycle.cameraY), 128, 88, r.horseColumnX[k],
+               r.horseFrameY[k]);
+  }
+  DrawDataPiece(g, 0, 1961, 512, 60, 520, 1033);
+  DrawDataPiece(g, 0, 2124, 512, 60, 8, 1033);
+  DrawDataPiece(g, 500, 2124, 8, 60, 0, 1033);
+
+  if (!g.cycle.blinkOn) return;
+  DrawBigGlyph(g, std::to_string(g.outcome.winFirst), 138, 902);
+  DrawBigGlyph(g, "-", 202, 902);
+  DrawBigGlyph(g, std::to_string(g.outcome.winSecond), 250, 902);
+  // A pair index from a damaged round file would read outside the odds.
+  const int32_t pair = g.record.lastWinningPair;
+  if (pair >= 1 && pair <= 15)
+    DrawOddsFigure(g, g.record.lastOdds[static_cast<size_t>(pair)], 438,
+                   static_cast<int16_t>(936 - g.cycle.cameraY));
+}
+
+void DrawBigGlyph(Game& g, const std::string& text, int16_t x, int16_t y) {
+  for (const Glyph& glyph : kGlyphs) {
+    if (glyph.text != text) continue;
+    DrawSprite(g, g.sheets.numSheet, static_cast<int16_t>(x - g.cycle.cameraX),
+               static_cast<int16_t>(y - g.cycle.cameraY), glyph.w, 74, glyph.sx, 43);
+    return;
+  }
+}
+
+void DrawOddsFigure(Game& g, int32_t value, int16_t x, int16_t y) {
+  int64_t rest = std::llabs(static_cast<int64_t>(value));
+  int32_t i = 1;
+  do {
+    const int16_t d = static_cast<int16_t>(rest % 10);
+    DrawSprite(g, g.sheets.numSheet, static_cast<int16_t>(x - 32 * i), y, 32, 40,
+               static_cast<int16_t>(4 + 32 * d), 0);
+    rest /= 10;
+    ++i;
+  } while (rest > 0);
+}
 
 }  // namespace tavlo

@@ -1,0 +1,93 @@
+// Byte-exact encoding of TAVLO.opt and GameTable.dat, shared by the game and
+// the operator's settings tool. Every field is moved one by one, little-endian,
+// so the in-memory layout never leaks into a file.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/data.h"
+#include "game/accounts.h"
+
+namespace tavlo {
+
+struct Game;
+
+// TAVLO.opt field offsets.
+namespace opt_offset {
+constexpr size_t kCreditCeiling = 0;
+constexpr size_t kRoundBetLimit = 4;
+constexpr size_t kMinRoundBet = 8;
+constexpr size_t kGiveMargin = 12;
+constexpr size_t kPairBetLimit = 16;
+constexpr size_t kBetUnit = 20;
+constexpr size_t kOddsSet = 24;  // 15 entries of 6 bytes
+constexpr size_t kOddsEntrySize = 6;
+constexpr size_t kTakenSoFar = 114;
+constexpr size_t kGivenSoFar = 118;
+constexpr size_t kGivingPhase = 122;
+constexpr size_t kPayoutPercent = 124;
+constexpr size_t kTakeTarget = 128;
+constexpr size_t kMarqueeMessage = 132;
+constexpr size_t kLastOdds = 332;
+constexpr size_t kLastBets = 392;
+constexpr size_t kLastForecast = 452;
+constexpr size_t kLastWinningPair = 464;
+constexpr size_t kResultHistory = 468;
+}  // namespace opt_offset
+
+// GameTable.dat field offsets.
+namespace table_offset {
+constexpr size_t kTableHead = 0;
+constexpr size_t kTableText = 4;
+constexpr size_t kSavedCredits = 9;
+constexpr size_t kTableTail = 13;
+}  // namespace table_offset
+
+using SettingsBytes = std::array<uint8_t, kSettingsFileSize>;
+using GameTableBytes = std::array<uint8_t, kGameTableFileSize>;
+using MessageBytes = std::array<uint8_t, kMessageBytes>;
+
+// Fills settings, record and the stored controller progress (givingPhase,
+// takenSoFar, givenSoFar) from the first 528 bytes; the other controller
+// fields are left alone. The message is kept raw and converted to UTF-8.
+void DecodeSettingsFile(const SettingsBytes& bytes, int codePage, Settings& settings,
+                        RoundRecord& record, Controller& controller);
+// The message is written from marqueeRaw while marqueeMessage still reads as
+// those bytes, so an untouched message keeps even bytes that don't convert.
+SettingsBytes EncodeSettingsFile(int codePage, const Settings& settings, const RoundRecord& record,
+                                 const Controller& controller);
+
+// Bytes past the end of a short file read as 0.
+GameTableRecord DecodeGameTable(const uint8_t* bytes, size_t count);
+GameTableBytes EncodeGameTable(const GameTableRecord& record);
+
+// Text converted to the code page one character at a time, so that it can be
+// cut between characters.
+struct AnsiChars {
+  std::vector<uint8_t> bytes;
+  std::vector<size_t> ends;  // end offset of each character in bytes
+  bool exact = true;         // false if some character had no form in the code page
+};
+AnsiChars EncodeAnsiChars(int codePage, const std::string& utf8);
+
+// A message as the file holds it: cut to 200 bytes between characters, then
+// padded with spaces.
+struct FittedMessage {
+  MessageBytes bytes{};
+  size_t needed = 0;  // bytes the whole text takes in the code page
+  bool exact = true;
+};
+FittedMessage FitMessage(int codePage, const std::string& utf8);
+
+// The message with the spaces at both ends removed.
+std::string TrimSpaces(const std::string& text);
+
+// File helpers for the game side.
+std::string DataFilePath(const Game& g, const char* fileName);
+std::string InitHint(const Game& g);
+
+}  // namespace tavlo

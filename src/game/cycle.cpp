@@ -1,13 +1,226 @@
+// The round cycle: keys, the frame sequence, the page scrolls and the race
+// camera.
 #include "game/game.h"
 
 namespace tavlo {
 
-void HandleKeys(Game&) {}
+namespace {
 
-void RunGameFrame(Game&) {}
+constexpr int32_t kRecapY = 390;
+constexpr int32_t kFinishY = 740;
 
-void StepRaceCamera(Game&) {}
+bool ValidHorse(int32_t h) { return h >= 1 && h <= 6; }
 
-void RefundRoundStakes(Game&) {}
+void TakeHomeOrder(Game& g) {
+  for (size_t i = 1; i <= 6; ++i)
+    g.cycle.homeOrder[i] = static_cast<int16_t>(g.race.orderByY[7 - i]);
+}
+
+}  // namespace
+
+void RefundRoundStakes(Game& g) {
+  Accounts& a = g.accounts;
+  // bets and roundBetTotal stay as they are; only the credits come back.
+  if (a.roundBetTotal > 0) a.credits += a.roundBetTotal;
+  UpdatePayoutController(g);
+}
+
+void HandleKeys(Game& g) {
+  ReadKeyState(g);
+  const auto& keys = g.input.keyState;
+  RoundCycle& c = g.cycle;
+
+  if (keys[kKeyEsc] != 0) {
+    if (!c.escLatch && c.roundState == Betting) {
+      RefundRoundStakes(g);
+      g.shell.quitRequested = -1;
+    }
+    c.escLatch = true;
+  } else {
+    c.escLatch = false;
+  }
+
+  const bool action = keys[kKeyEnter] != 0 || keys[kKeySpace] != 0 || keys[kKeyPadEnter] != 0;
+  if (!action) {
+    c.actionLatch = false;
+    return;
+  }
+  if (c.actionLatch) return;
+
+  const Accounts& a = g.accounts;
+  switch (c.roundState) {
+    case Betting:
+      if (a.roundBetTotal > 0 && a.roundBetTotal >= g.settings.minRoundBet &&
+          a.credits < g.settings.creditCeiling) {
+        StartRace(g);
+        c.racePhase = PanToGate;
+        c.roundState = Racing;
+        PlaySoundCue(g, Prepare, -1, 0);
+        PlaySoundCue(g, Start, 0, 0);
+      } else if (a.roundBetTotal != 0) {
+        c.actionLatch = true;  // stakes that can't race: the key must come up first
+      } else {
+        c.roundState = BoardToRecap;
+        PlaySoundCue(g, Bite, 0, 0);
+      }
+      return;
+    case Finished:
+      c.roundState = ResultToRecap;
+      PlaySoundCue(g, Bite, 0, 0);
+      return;
+    case Recap:
+      if (!c.oddsFresh) MakeNewOdds(g);
+      c.roundState = ToBoard;
+      PlaySoundCue(g, Bite, 0, 0);
+      return;
+    default:
+      c.actionLatch = true;
+      return;
+  }
+}
+
+void StepRaceCamera(Game& g) {
+  RoundCycle& c = g.cycle;
+  const RaceState& r = g.race;
+  switch (c.racePhase) {
+    case PanToGate:
+      c.cameraX += c.cameraSpeed;
+      if (c.cameraX > 496) {
+        c.cameraSpeed = 15;
+        c.racePhase = FollowOut;
+        PlaySoundCue(g, StartSound, 0, 0);
+      }
+      break;
+    case FollowOut: {
+      const int32_t lead = r.orderByX[6];
+      if (ValidHorse(lead) && c.cameraX < r.horseX[static_cast<size_t>(lead)] - 300)
+        c.cameraX = r.horseX[static_cast<size_t>(lead)] - 300;
+      if (c.cameraX >= 4141) {
+        PlaySoundCue(g, HorseRun, 0, -1);
+        c.racePhase = TurnPan;
+      }
+      break;
+    }
+    case TurnPan:
+      c.cameraX += c.cameraSpeed;
+      if (c.cameraX > 4450) c.cameraY += c.cameraSpeed;
+      if (c.cameraX >= 4600) {
+        TakeHomeOrder(g);
+        c.cameraX = 4600;
+        c.cameraSpeed = 5;
+        c.racePhase = FollowTurn;
+      } else if (c.cameraSpeed > 5) {
+        c.cameraSpeed -= 1;
+      }
+      break;
+    case FollowTurn: {
+      const int32_t low = r.orderByY[6];
+      if (ValidHorse(low) && c.cameraY < r.horseY[static_cast<size_t>(low)] - 200)
+        c.cameraY = r.horseY[static_cast<size_t>(low)] - 200;
+      if (c.cameraY >= 600) {
+        TakeHomeOrder(g);
+        c.cameraSpeed = 5;
+        c.racePhase = DropToStraight;
+      }
+      break;
+    }
+    case DropToStraight:
+      c.cameraX -= c.cameraSpeed;
+      c.cameraY += c.cameraSpeed;
+      if (c.cameraY >= kFinishY) {
+        c.cameraY = kFinishY;
+        c.cameraSpeed = kScrollStep;
+        c.racePhase = FollowHome;
+      }
+      break;
+    case FollowHome:
+      if (c.cameraX > 4140) {
+        c.cameraX -= c.cameraSpeed;
+      } else {
+        const int32_t lead = r.orderByX[1];
+        if (ValidHorse(lead) && r.horseX[static_cast<size_t>(lead)] - 100 < c.cameraX)
+          c.cameraX = r.horseX[static_cast<size_t>(lead)] - 100;
+      }
+      if (c.cameraX <= 0) {
+        c.cameraX = 0;
+        c.racePhase = Arrived;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void RunGameFrame(Game& g) {
+  RoundCycle& c = g.cycle;
+  DrawViewBackground(g);
+
+  // The pages, with the camera as the frame began.
+  if (c.cameraX >= 0 && c.cameraX <= 496) {
+    if (c.cameraY < kRecapY) DrawBoardPage(g);
+    if (c.cameraY < kFinishY) DrawRecapPage(g);
+  }
+
+  bool scrolling = false;  // a scroll step goes straight on to the status bar
+  switch (c.roundState) {
+    case ToBoard:
+      if (c.cameraY > 0) {
+        c.cameraY -= kScrollStep;
+        scrolling = true;
+      } else {
+        c.cameraY = 0;
+        g.marquee.marqueeX = 480;
+        ResetRound(g);
+        c.roundState = Betting;
+        PlaySoundCue(g, Prepare, 0, 0);
+      }
+      break;
+    case ResultToRecap:
+      if (c.cameraY > kRecapY) {
+        c.cameraY -= kScrollStep;
+        DrawResultPage(g);
+        scrolling = true;
+      } else {
+        g.marquee.marqueeX = 480;
+        c.cameraY = kRecapY;
+        c.roundState = Recap;
+        PlaySoundCue(g, Prepare, 0, 0);
+      }
+      break;
+    case BoardToRecap:
+      if (c.cameraY < kRecapY) {
+        c.cameraY += kScrollStep;
+        scrolling = true;
+      } else {
+        g.marquee.marqueeX = 480;
+        c.cameraY = kRecapY;
+        c.roundState = Recap;
+        PlaySoundCue(g, Prepare, 0, 0);
+      }
+      break;
+    case Racing:
+      DrawTrackBack(g);
+      RunRaceFrame(g);
+      DrawTrackFront(g);
+      StepRaceCamera(g);
+      break;
+    default:
+      break;
+  }
+
+  if (!scrolling && c.roundState == Finished) DrawResultPage(g);
+
+  DrawStatusBar(g);
+
+  if (c.blinkCounter >= 10) {
+    c.blinkCounter = 0;
+    c.blinkOn = !c.blinkOn;
+  } else {
+    ++c.blinkCounter;
+  }
+
+  PlaceBets(g);
+  PresentFrame(g);
+}
 
 }  // namespace tavlo

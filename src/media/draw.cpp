@@ -1,9 +1,111 @@
+// Outlined text and lines on the back buffer.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
 #include "game/game.h"
 
 namespace tavlo {
 
-void DrawOutlinedText(Game&, const std::string&, int16_t, int16_t, int16_t, int32_t, int32_t) {}
+void DrawOutlinedText(Game& g, const std::string& text, int16_t x, int16_t y, int16_t size,
+                      int32_t colour, int32_t outlineColour) {
+  if (!g.media.hasBackBuffer) return;
+  Surface& back = g.media.backBuffer;
+  Platform& p = *g.platform;
+  if (outlineColour > 0) {
+    // Four offset copies under the final one make a one-pixel border.
+    static constexpr int kOffsets[4][2] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
+    for (const auto& o : kOffsets)
+      p.DrawText(back, text, x + o[0], y + o[1], size, static_cast<uint32_t>(outlineColour));
+  }
+  p.DrawText(back, text, x, y, size, static_cast<uint32_t>(colour));
+}
 
-void DrawLine(Game&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}
+namespace {
+
+uint16_t BgrTo565(int32_t colour) {
+  const uint32_t c = static_cast<uint32_t>(colour);
+  const uint32_t r = c & 0xFF, gr = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
+  return static_cast<uint16_t>(((r >> 3) << 11) | ((gr >> 2) << 5) | (b >> 3));
+}
+
+// Liang-Barsky: cuts the segment to the box; false when nothing is left.
+bool ClipSegment(double& x1, double& y1, double& x2, double& y2, double lo_x, double lo_y,
+                 double hi_x, double hi_y) {
+  double t0 = 0.0, t1 = 1.0;
+  const double dx = x2 - x1, dy = y2 - y1;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {x1 - lo_x, hi_x - x1, y1 - lo_y, hi_y - y1};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0.0) {
+      if (q[i] < 0.0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0.0) {
+      if (t > t1) return false;
+      t0 = std::max(t0, t);
+    } else {
+      if (t < t0) return false;
+      t1 = std::min(t1, t);
+    }
+  }
+  const double nx1 = x1 + t0 * dx, ny1 = y1 + t0 * dy;
+  const double nx2 = x1 + t1 * dx, ny2 = y1 + t1 * dy;
+  x1 = nx1;
+  y1 = ny1;
+  x2 = nx2;
+  y2 = ny2;
+  return true;
+}
+
+}  // namespace
+
+void DrawLine(Game& g, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour, int32_t width) {
+  if (!g.media.hasBackBuffer) return;
+  Surface& back = g.media.backBuffer;
+  const uint16_t pixel = BgrTo565(colour);
+  // A pen narrower than one pixel still draws one, as the Windows pen does.
+  const int32_t w = std::clamp(width, 1, 64);
+  const int32_t lo = -(w / 2), hi = (w - 1) / 2;
+
+  // Far-away end points are brought near the buffer first, so the walk
+  // below never runs long; the margin keeps the pen's width inside.
+  double fx1 = x1, fy1 = y1, fx2 = x2, fy2 = y2;
+  const double margin = w + 2.0;
+  if (!ClipSegment(fx1, fy1, fx2, fy2, -margin, -margin, back.width + margin, back.height + margin))
+    return;
+  int32_t ax = static_cast<int32_t>(std::lround(fx1)), ay = static_cast<int32_t>(std::lround(fy1));
+  const int32_t bx = static_cast<int32_t>(std::lround(fx2)),
+                by = static_cast<int32_t>(std::lround(fy2));
+
+  auto plot = [&](int32_t px, int32_t py) {
+    for (int32_t oy = lo; oy <= hi; ++oy) {
+      const int32_t ty = py + oy;
+      if (ty < 0 || ty >= back.height) continue;
+      for (int32_t ox = lo; ox <= hi; ++ox) {
+        const int32_t tx = px + ox;
+        if (tx >= 0 && tx < back.width) back.At(tx, ty) = pixel;
+      }
+    }
+  };
+
+  // Bresenham; like a Windows line, the last point is left out.
+  const int32_t dx = std::abs(bx - ax), dy = -std::abs(by - ay);
+  const int32_t stepX = ax < bx ? 1 : -1, stepY = ay < by ? 1 : -1;
+  int32_t err = dx + dy;
+  while (ax != bx || ay != by) {
+    plot(ax, ay);
+    const int32_t e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      ax += stepX;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      ay += stepY;
+    }
+  }
+}
 
 }  // namespace tavlo

@@ -1,21 +1,171 @@
+// Startup, the paced main loop and shutdown.
+#include <cmath>
+#include <limits>
+
 #include "game/game.h"
 
 namespace tavlo {
 
-int RunGame(Game&) { return 0; }
+namespace {
 
-bool StartGame(Game&) { return true; }
+// The counter arithmetic works on the low 32 bits read as signed.
+int32_t Low32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
 
-void RunMainLoop(Game&) {}
+constexpr const char* kSheetNames[12] = {"back.bmp", "data.bmp", "m1.bmp",   "m2.bmp",
+                                         "m3.bmp",   "m4.bmp",   "m5.bmp",   "m6.bmp",
+                                         "hand.bmp", "num.bmp",  "text.bmp", "door.bmp"};
 
-bool RunLoopPass(Game&) { return false; }
+Sheet& SheetSlot(Game& g, int i) {
+  Sheets& s = g.sheets;
+  switch (i) {
+    case 0: return s.backSheet;
+    case 1: return s.dataSheet;
+    case 8: return s.handSheet;
+    case 9: return s.numSheet;
+    case 10: return s.textSheet;
+    case 11: return s.doorSheet;
+    default: return s.horseSheets[static_cast<size_t>(i - 1)];  // 2..7 -> horses 1..6
+  }
+}
 
-void SetUpTiming(Game&, int32_t) {}
+}  // namespace
 
-void PaceFrame(Game&) {}
+int RunGame(Game& g) {
+  ShellState& s = g.shell;
+  Platform& p = *g.platform;
+  SeedRandom(g.rng, static_cast<float>(p.SecondsSinceMidnight()));
+  s.programFolder = p.ProgramFolder();
 
-void ShutdownGame(Game&) {}
+  const std::string lockPath = s.programFolder + kLockFileName;
+  if (!p.AcquireInstanceLock(lockPath)) {
+    // Before any window, media or data file: the running game is untouched.
+    s.refused = true;
+    s.exitStatus = 1;
+    p.PrintError("tavlo: another instance is already running (lock " + lockPath + " is held)");
+    ShutdownGame(g);
+    return s.exitStatus;
+  }
 
-void OnPaint(Game&) {}
+  s.started = true;
+  const bool ok = StartGame(g);
+  p.CloseWindow();
+  if (!ok) {
+    s.exitStatus = 2;
+    p.PrintError("tavlo: " + g.persist.loadError);
+    p.ShowErrorBox("TAVLO", g.persist.loadError);
+  }
+  ShutdownGame(g);
+  return s.exitStatus;
+}
+
+bool StartGame(Game& g) {
+  InitMedia(g, 496, 384, 640, 480, 16, 30);
+  InitClipper(g);
+  for (int i = 0; i < 12; ++i) {
+    const uint32_t key = ColorToPixel(g.media, 0, 255, 0);
+    SheetSlot(g, i) = LoadSheet(g, kSheetNames[i], key);
+  }
+  LoadSounds(g, SoundEntryNames());
+  if (!LoadPersistentData(g)) {
+    // The files are not ours to guess at: give the display back, write nothing.
+    if (g.persist.loadError.empty()) g.persist.loadError = "the data files could not be read";
+    ReleaseMedia(g);
+    return false;
+  }
+  MakeNewOdds(g);
+  ResetRound(g);
+  RunMainLoop(g);
+  return true;
+}
+
+void RunMainLoop(Game& g) {
+  while (RunLoopPass(g)) {
+  }
+}
+
+bool RunLoopPass(Game& g) {
+  ShellState& s = g.shell;
+  Platform& p = *g.platform;
+  // A close request from the last yield ends the loop before any input, so
+  // a held Esc can't give the stakes back a second time.
+  if (s.quitRequested != 0) return false;
+
+  s.windowActive = p.WindowIsActive();
+  if (s.windowActive) {
+    PollPointer(g);
+    HandleKeys(g);
+  }
+  if (s.quitRequested != 0) return false;
+
+  RunGameFrame(g);
+  PaceFrame(g);
+  p.SleepMs(s.sleepMs);
+
+  const PendingEvents ev = p.PumpEvents();
+  if (ev.restore) OnPaint(g);
+  if (ev.closeRequested) {
+    s.closeRequested = true;
+    // Leaving from the board keeps the stakes, exactly as Esc does.
+    if (g.cycle.roundState == Betting) RefundRoundStakes(g);
+    s.quitRequested = -1;
+  }
+  return true;
+}
+
+void SetUpTiming(Game& g, int32_t targetFps) {
+  ShellState& s = g.shell;
+  Platform& p = *g.platform;
+  const int32_t f = Low32(p.CounterFrequency());
+  if (f > 0) {
+    s.msPerTick = 1000.0 / static_cast<double>(f);
+  } else if (f < 0) {
+    s.msPerTick = 1000.0 / (2147483648.0 - static_cast<double>(f));
+  } else {
+    s.msPerTick = 0.0;  // no frequency: every measurement is skipped
+  }
+  s.lastCounter = Low32(p.ReadCounter());
+  s.targetFps = targetFps;
+  if (targetFps > 0) s.sleepMs = static_cast<int32_t>(RoundHalfEven(1000.0 / targetFps));
+}
+
+void PaceFrame(Game& g) {
+  ShellState& s = g.shell;
+  const int32_t previous = s.lastCounter;
+  const int32_t current = Low32(g.platform->ReadCounter());
+  s.lastCounter = current;
+
+  const int64_t d = static_cast<int64_t>(current) - previous;
+  if (d >= std::numeric_limits<int32_t>::min() && d <= std::numeric_limits<int32_t>::max()) {
+    const double ms = static_cast<double>(d) * s.msPerTick;
+    if (ms != 0.0) {
+      const double fps = RoundHalfEven(1000.0 / ms);
+      if (std::isfinite(fps) && fps >= std::numeric_limits<int32_t>::min() &&
+          fps <= std::numeric_limits<int32_t>::max())
+        s.measuredFps = static_cast<int32_t>(fps);
+    }
+  }
+
+  if (s.sleepMs > 1) {
+    if (s.measuredFps < s.targetFps)
+      s.sleepMs -= 1;
+    else if (s.measuredFps > s.targetFps + 1)
+      s.sleepMs += 1;
+  }
+  if (s.sleepMs < 1) s.sleepMs = 1;
+}
+
+void ShutdownGame(Game& g) {
+  ShellState& s = g.shell;
+  if (s.shutdownCount++ > 0) return;
+  ReleaseMedia(g);
+  g.sheets = Sheets{};
+  // Only files that were read completely at start are written back.
+  if (g.persist.dataLoaded) {
+    SaveCreditsToTable(g);
+    WriteSettingsFile(g);
+  }
+}
+
+void OnPaint(Game& g) { RestoreSurfaces(g); }
 
 }  // namespace tavlo

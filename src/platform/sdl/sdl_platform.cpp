@@ -1,0 +1,443 @@
+#include "platform/sdl/sdl_platform.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/decode.h"
+
+namespace tavlo {
+
+namespace {
+
+// Set from the signal handler, read by PumpEvents.
+volatile std::sig_atomic_t gCloseSignal = 0;
+
+extern "C" void OnCloseSignal(int) { gCloseSignal = 1; }
+
+void InstallCloseSignals() {
+  struct sigaction sa {};
+  sa.sa_handler = OnCloseSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
+}
+
+struct KeyMap {
+  SDL_Scancode sdl;
+  uint8_t pc;
+};
+
+// The main keys of a PC keyboard; extended keys carry 0x80 as the PC
+// keyboard state has always indexed them.
+constexpr KeyMap kKeyMap[] = {
+    {SDL_SCANCODE_ESCAPE, 1},        {SDL_SCANCODE_1, 2},
+    {SDL_SCANCODE_2, 3},             {SDL_SCANCODE_3, 4},
+    {SDL_SCANCODE_4, 5},             {SDL_SCANCODE_5, 6},
+    {SDL_SCANCODE_6, 7},             {SDL_SCANCODE_7, 8},
+    {SDL_SCANCODE_8, 9},             {SDL_SCANCODE_9, 10},
+    {SDL_SCANCODE_0, 11},            {SDL_SCANCODE_MINUS, 12},
+    {SDL_SCANCODE_EQUALS, 13},       {SDL_SCANCODE_BACKSPACE, 14},
+    {SDL_SCANCODE_TAB, 15},          {SDL_SCANCODE_Q, 16},
+    {SDL_SCANCODE_W, 17},            {SDL_SCANCODE_E, 18},
+    {SDL_SCANCODE_R, 19},            {SDL_SCANCODE_T, 20},
+    {SDL_SCANCODE_Y, 21},            {SDL_SCANCODE_U, 22},
+    {SDL_SCANCODE_I, 23},            {SDL_SCANCODE_O, 24},
+    {SDL_SCANCODE_P, 25},            {SDL_SCANCODE_LEFTBRACKET, 26},
+    {SDL_SCANCODE_RIGHTBRACKET, 27}, {SDL_SCANCODE_RETURN, 28},
+    {SDL_SCANCODE_LCTRL, 29},        {SDL_SCANCODE_A, 30},
+    {SDL_SCANCODE_S, 31},            {SDL_SCANCODE_D, 32},
+    {SDL_SCANCODE_F, 33},            {SDL_SCANCODE_G, 34},
+    {SDL_SCANCODE_H, 35},            {SDL_SCANCODE_J, 36},
+    {SDL_SCANCODE_K, 37},            {SDL_SCANCODE_L, 38},
+    {SDL_SCANCODE_SEMICOLON, 39},    {SDL_SCANCODE_APOSTROPHE, 40},
+    {SDL_SCANCODE_GRAVE, 41},        {SDL_SCANCODE_LSHIFT, 42},
+    {SDL_SCANCODE_BACKSLASH, 43},    {SDL_SCANCODE_Z, 44},
+    {SDL_SCANCODE_X, 45},            {SDL_SCANCODE_C, 46},
+    {SDL_SCANCODE_V, 47},            {SDL_SCANCODE_B, 48},
+    {SDL_SCANCODE_N, 49},            {SDL_SCANCODE_M, 50},
+    {SDL_SCANCODE_COMMA, 51},        {SDL_SCANCODE_PERIOD, 52},
+    {SDL_SCANCODE_SLASH, 53},        {SDL_SCANCODE_RSHIFT, 54},
+    {SDL_SCANCODE_KP_MULTIPLY, 55},  {SDL_SCANCODE_LALT, 56},
+    {SDL_SCANCODE_SPACE, 57},        {SDL_SCANCODE_CAPSLOCK, 58},
+    {SDL_SCANCODE_F1, 59},           {SDL_SCANCODE_F2, 60},
+    {SDL_SCANCODE_F3, 61},           {SDL_SCANCODE_F4, 62},
+    {SDL_SCANCODE_F5, 63},           {SDL_SCANCODE_F6, 64},
+    {SDL_SCANCODE_F7, 65},           {SDL_SCANCODE_F8, 66},
+    {SDL_SCANCODE_F9, 67},           {SDL_SCANCODE_F10, 68},
+    {SDL_SCANCODE_NUMLOCKCLEAR, 69}, {SDL_SCANCODE_SCROLLLOCK, 70},
+    {SDL_SCANCODE_KP_7, 71},         {SDL_SCANCODE_KP_8, 72},
+    {SDL_SCANCODE_KP_9, 73},         {SDL_SCANCODE_KP_MINUS, 74},
+    {SDL_SCANCODE_KP_4, 75},         {SDL_SCANCODE_KP_5, 76},
+    {SDL_SCANCODE_KP_6, 77},         {SDL_SCANCODE_KP_PLUS, 78},
+    {SDL_SCANCODE_KP_1, 79},         {SDL_SCANCODE_KP_2, 80},
+    {SDL_SCANCODE_KP_3, 81},         {SDL_SCANCODE_KP_0, 82},
+    {SDL_SCANCODE_KP_PERIOD, 83},    {SDL_SCANCODE_NONUSBACKSLASH, 86},
+    {SDL_SCANCODE_F11, 87},          {SDL_SCANCODE_F12, 88},
+    {SDL_SCANCODE_KP_ENTER, 156},    {SDL_SCANCODE_RCTRL, 157},
+    {SDL_SCANCODE_KP_DIVIDE, 181},   {SDL_SCANCODE_PRINTSCREEN, 183},
+    {SDL_SCANCODE_RALT, 184},        {SDL_SCANCODE_PAUSE, 197},
+    {SDL_SCANCODE_HOME, 199},        {SDL_SCANCODE_UP, 200},
+    {SDL_SCANCODE_PAGEUP, 201},      {SDL_SCANCODE_LEFT, 203},
+    {SDL_SCANCODE_RIGHT, 205},       {SDL_SCANCODE_END, 207},
+    {SDL_SCANCODE_DOWN, 208},        {SDL_SCANCODE_PAGEDOWN, 209},
+    {SDL_SCANCODE_INSERT, 210},      {SDL_SCANCODE_DELETE, 211},
+    {SDL_SCANCODE_LGUI, 219},        {SDL_SCANCODE_RGUI, 220},
+    {SDL_SCANCODE_APPLICATION, 221},
+};
+
+SDL_Cursor* MakeHandCursor() {
+  // SDL's two-colour cursors: data 1 + mask 1 is black, data 0 + mask 1 white.
+  Uint8 data[32 * 4] = {};
+  Uint8 mask[32 * 4] = {};
+  for (int y = 0; y < 32; ++y) {
+    const char* row = kHandCursorRows[y];
+    for (int x = 0; x < 32 && row[x] != '\0'; ++x) {
+      const int byte = y * 4 + x / 8;
+      const Uint8 bit = static_cast<Uint8>(0x80 >> (x % 8));
+      if (row[x] == 'X') {
+        data[byte] |= bit;
+        mask[byte] |= bit;
+      } else if (row[x] == '.') {
+        mask[byte] |= bit;
+      }
+    }
+  }
+  return SDL_CreateCursor(data, mask, 32, 32, kHandHotX, kHandHotY);
+}
+
+}  // namespace
+
+const char* const kHandCursorRows[32] = {
+    "      XXX",
+    "     X...X",
+    "     X...X",
+    "     X...X",
+    "     X...X",
+    "     X...XXX",
+    "     X...X..XXX",
+    "     X...X..X..XXX",
+    "     X...X..X..X..X",
+    " XXX X...X..X..X..X",
+    " X..XX...X..X..X..X",
+    " X...X...X..X..X..X",
+    "  X..X............X",
+    "  X...............X",
+    "   X..............X",
+    "   X..............X",
+    "    X............X",
+    "    X............X",
+    "     X..........X",
+    "     X..........X",
+    "     XXXXXXXXXXXX",
+    "", "", "", "", "", "", "", "", "", "", "",
+};
+
+int ScanCodeForSdl(int sdlScancode) {
+  for (const KeyMap& k : kKeyMap)
+    if (k.sdl == sdlScancode) return k.pc;
+  return 0;
+}
+
+SdlPlatform::SdlPlatform() { InstallCloseSignals(); }
+
+SdlPlatform::~SdlPlatform() {
+  CloseAudio();
+  CloseWindow();
+  text_.reset();
+  SDL_Quit();
+}
+
+bool SdlPlatform::OpenWindow(const std::string& caption, int width, int height) {
+  if (Fails(Call::OpenWindow)) return false;
+  if (window_) return true;
+  // Our own handlers turn the signals into close requests.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  if (!videoUp_) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+    videoUp_ = true;
+  }
+  screenW_ = width;
+  screenH_ = height;
+  window_ = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                             width, height,
+                             SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR |
+                                 SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (!window_) return false;
+  renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (renderer_) {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderPresent(renderer_);
+  }
+  arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+  hand_ = MakeHandCursor();
+  SDL_RaiseWindow(window_);
+  return renderer_ != nullptr;
+}
+
+bool SdlPlatform::SetDisplayMode(int width, int height, int bitsPerPixel) {
+  if (Fails(Call::SetDisplayMode) || !window_) return false;
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  if (display < 0) return false;
+  // Only an exact 16-bit mode of the asked size counts; anything else keeps
+  // the desktop mode and the picture is still stretched onto the window.
+  const Uint32 wanted = bitsPerPixel == 16 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_UNKNOWN;
+  SDL_DisplayMode want{wanted, width, height, 0, nullptr};
+  SDL_DisplayMode got{};
+  if (!SDL_GetClosestDisplayMode(display, &want, &got)) return false;
+  if (got.w != width || got.h != height || static_cast<int>(SDL_BITSPERPIXEL(got.format)) != bitsPerPixel)
+    return false;
+  if (SDL_SetWindowDisplayMode(window_, &got) != 0) return false;
+  if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) != 0) {
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return false;
+  }
+  return true;
+}
+
+bool SdlPlatform::RestoreDisplayMode() {
+  if (Fails(Call::RestoreDisplayMode)) return false;
+  if (!window_) return true;
+  // Leaving real full screen gives the desktop its own mode back.
+  if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN)
+    return SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+  return true;
+}
+
+void SdlPlatform::DestroyTexture() {
+  if (texture_) SDL_DestroyTexture(texture_);
+  texture_ = nullptr;
+  textureW_ = textureH_ = 0;
+}
+
+void SdlPlatform::CloseWindow() {
+  DestroyTexture();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  renderer_ = nullptr;
+  if (window_) SDL_DestroyWindow(window_);
+  window_ = nullptr;
+  if (hand_) SDL_FreeCursor(hand_);
+  if (arrow_) SDL_FreeCursor(arrow_);
+  hand_ = arrow_ = nullptr;
+  pointerKnown_ = false;
+  if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  videoUp_ = false;
+}
+
+bool SdlPlatform::GetPixelMasks(uint32_t& red, uint32_t& green, uint32_t& blue) {
+  if (Fails(Call::PixelFormat)) return false;
+  // The surfaces are RGB565 whatever the desktop runs at: the renderer
+  // converts when it presents.
+  red = 0xF800;
+  green = 0x07E0;
+  blue = 0x001F;
+  return true;
+}
+
+bool SdlPlatform::GetWindowRect(Rect& out) {
+  if (Fails(Call::WindowRect) || !window_) return false;
+  int x = 0, y = 0, w = 0, h = 0;
+  SDL_GetWindowPosition(window_, &x, &y);
+  SDL_GetWindowSize(window_, &w, &h);
+  out = {x, y, x + w, y + h};
+  return w > 0 && h > 0;
+}
+
+bool SdlPlatform::Present(const Surface& backBuffer, const Rect&) {
+  if (Fails(Call::Present) || !renderer_ || backBuffer.width <= 0 || backBuffer.height <= 0)
+    return false;
+  if (backBuffer.pixels.size() < static_cast<size_t>(backBuffer.width) * backBuffer.height)
+    return false;
+  if (texture_ && (textureW_ != backBuffer.width || textureH_ != backBuffer.height))
+    DestroyTexture();
+  if (!texture_) {
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
+                                 backBuffer.width, backBuffer.height);
+    if (!texture_) return false;
+    textureW_ = backBuffer.width;
+    textureH_ = backBuffer.height;
+  }
+  if (SDL_UpdateTexture(texture_, nullptr, backBuffer.pixels.data(),
+                        backBuffer.width * static_cast<int>(sizeof(uint16_t))) != 0)
+    return false;
+  // The output size is read anew every frame; a null destination stretches
+  // onto all of it.
+  int outW = 0, outH = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &outW, &outH) != 0 || outW <= 0 || outH <= 0)
+    return false;
+  SDL_RenderSetViewport(renderer_, nullptr);
+  SDL_RenderClear(renderer_);
+  if (SDL_RenderCopy(renderer_, texture_, nullptr, nullptr) != 0) return false;
+  SDL_RenderPresent(renderer_);
+  return true;
+}
+
+bool SdlPlatform::RestoreSurfaces() {
+  if (Fails(Call::RestoreSurfaces) || !renderer_) return false;
+  // A reset renderer may have lost the texture: make it anew at the next
+  // presentation.
+  DestroyTexture();
+  return true;
+}
+
+bool SdlPlatform::WindowIsActive() {
+  return window_ != nullptr && SDL_GetKeyboardFocus() == window_;
+}
+
+bool SdlPlatform::LoadBitmap(const std::string& path, Surface& out) {
+  if (Fails(Call::LoadBitmap)) return false;
+  return DecodeBitmap565(path, out);
+}
+
+bool SdlPlatform::DrawText(Surface& target, const std::string& utf8, int x, int y, int pointSize,
+                           uint32_t colour) {
+  if (Fails(Call::DrawText)) return false;
+  if (!text_) text_ = std::make_unique<TextRenderer>();
+  return text_->Draw(target, utf8, x, y, pointSize, colour);
+}
+
+bool SdlPlatform::OpenInput() {
+  if (Fails(Call::OpenInput)) return false;
+  return videoUp_;
+}
+
+bool SdlPlatform::ReadKeyboard(uint8_t keys[256]) {
+  if (Fails(Call::ReadKeyboard) || !videoUp_) return false;
+  int count = 0;
+  const Uint8* state = SDL_GetKeyboardState(&count);
+  if (!state) return false;
+  std::memset(keys, 0, 256);
+  for (const KeyMap& k : kKeyMap)
+    if (k.sdl < count && state[k.sdl]) keys[k.pc] = 0x80;
+  return true;
+}
+
+bool SdlPlatform::ReadMouseButtons(uint8_t buttons[4]) {
+  if (Fails(Call::ReadMouse) || !videoUp_) return false;
+  const Uint32 b = SDL_GetMouseState(nullptr, nullptr);
+  buttons[0] = (b & SDL_BUTTON_LMASK) ? 0x80 : 0;
+  buttons[1] = (b & SDL_BUTTON_RMASK) ? 0x80 : 0;
+  buttons[2] = (b & SDL_BUTTON_MMASK) ? 0x80 : 0;
+  buttons[3] = (b & SDL_BUTTON_X1MASK) ? 0x80 : 0;
+  return true;
+}
+
+bool SdlPlatform::GetCursorPos(int32_t& x, int32_t& y) {
+  if (Fails(Call::CursorPos) || !window_) return false;
+  int wx = 0, wy = 0, ww = 0, wh = 0;
+  SDL_GetMouseState(&wx, &wy);
+  SDL_GetWindowSize(window_, &ww, &wh);
+  if (ww <= 0 || wh <= 0) return false;
+  // Window points into the screen space the board cells are given in.
+  x = static_cast<int32_t>(static_cast<int64_t>(wx) * screenW_ / ww);
+  y = static_cast<int32_t>(static_cast<int64_t>(wy) * screenH_ / wh);
+  return true;
+}
+
+bool SdlPlatform::SetPointer(PointerImage image) {
+  if (Fails(Call::SetPointer) || !window_) return false;
+  if (pointerKnown_ && image == pointer_) return true;
+  SDL_Cursor* c = image == PointerImage::Hand ? hand_ : arrow_;
+  if (!c) return false;
+  SDL_SetCursor(c);
+  pointer_ = image;
+  pointerKnown_ = true;
+  return true;
+}
+
+bool SdlPlatform::OpenAudio() {
+  if (Fails(Call::OpenAudio)) return false;
+  if (audioUp_) return true;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  Mix_AllocateChannels(22);  // channel i plays slot i only
+  audioUp_ = true;
+  return true;
+}
+
+bool SdlPlatform::LoadSound(int slot, const std::string& wavePath) {
+  if (Fails(Call::LoadSound) || !audioUp_ || slot < 1 || slot > 21) return false;
+  Mix_Chunk* chunk = Mix_LoadWAV(wavePath.c_str());
+  if (!chunk) return false;
+  auto& held = chunks_[static_cast<size_t>(slot)];
+  if (held) {
+    Mix_HaltChannel(slot);
+    Mix_FreeChunk(held);
+  }
+  held = chunk;
+  return true;
+}
+
+bool SdlPlatform::PlaySound(int slot, bool loop) {
+  if (Fails(Call::PlaySound) || !audioUp_ || slot < 1 || slot > 21) return false;
+  Mix_Chunk* chunk = chunks_[static_cast<size_t>(slot)];
+  if (!chunk) return false;
+  // Playing on the slot's own channel cuts what it played: a restart.
+  return Mix_PlayChannel(slot, chunk, loop ? -1 : 0) == slot;
+}
+
+bool SdlPlatform::StopSound(int slot) {
+  if (Fails(Call::StopSound) || !audioUp_ || slot < 1 || slot > 21) return false;
+  Mix_HaltChannel(slot);
+  return true;
+}
+
+void SdlPlatform::CloseAudio() {
+  if (!audioUp_) return;
+  Mix_HaltChannel(-1);
+  for (auto& chunk : chunks_) {
+    if (chunk) Mix_FreeChunk(chunk);
+    chunk = nullptr;
+  }
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  audioUp_ = false;
+}
+
+PendingEvents SdlPlatform::PumpEvents() {
+  PendingEvents e;
+  if (videoUp_) {
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+      switch (ev.type) {
+        case SDL_QUIT:
+          e.closeRequested = true;
+          break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+          e.restore = true;
+          break;
+        case SDL_WINDOWEVENT:
+          if (ev.window.event == SDL_WINDOWEVENT_CLOSE) e.closeRequested = true;
+          if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) e.restore = true;
+          break;
+        default:
+          break;
+      }
+    }
+  }
+  if (gCloseSignal) {
+    gCloseSignal = 0;
+    e.closeRequested = true;
+  }
+  return e;
+}
+
+void SdlPlatform::ShowErrorBox(const std::string& title, const std::string& text) {
+  // A message box needs a display; without one the stderr line is all.
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if ((!x11 || !*x11) && (!wayland || !*wayland)) return;
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
+}
+
+}  // namespace tavlo

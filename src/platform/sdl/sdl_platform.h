@@ -1,0 +1,84 @@
+// The product's platform: one borderless full-screen window over SDL2, the
+// back buffer stretched onto it by the renderer, the keyboard and mouse read
+// from SDL's state, sound on SDL2_mixer with one channel per slot.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "platform/posix_services.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Cursor;
+struct Mix_Chunk;
+
+namespace tavlo {
+
+class TextRenderer;
+
+class SdlPlatform : public PosixPlatform {
+ public:
+  // Installs the close-request signal handlers; SDL itself is started only
+  // when the window opens, so a refused start never touches the display.
+  SdlPlatform();
+  ~SdlPlatform() override;
+  SdlPlatform(const SdlPlatform&) = delete;
+  SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+  bool OpenWindow(const std::string& caption, int width, int height) override;
+  bool SetDisplayMode(int width, int height, int bitsPerPixel) override;
+  bool RestoreDisplayMode() override;
+  void CloseWindow() override;
+  bool GetPixelMasks(uint32_t& red, uint32_t& green, uint32_t& blue) override;
+  bool GetWindowRect(Rect& out) override;
+  bool Present(const Surface& backBuffer, const Rect& windowRect) override;
+  bool RestoreSurfaces() override;
+  bool WindowIsActive() override;
+  bool LoadBitmap(const std::string& path, Surface& out) override;
+  bool DrawText(Surface& target, const std::string& utf8, int x, int y, int pointSize,
+                uint32_t colour) override;
+  bool OpenInput() override;
+  bool ReadKeyboard(uint8_t keys[256]) override;
+  bool ReadMouseButtons(uint8_t buttons[4]) override;
+  bool GetCursorPos(int32_t& x, int32_t& y) override;
+  bool SetPointer(PointerImage image) override;
+  bool OpenAudio() override;
+  bool LoadSound(int slot, const std::string& wavePath) override;
+  bool PlaySound(int slot, bool loop) override;
+  bool StopSound(int slot) override;
+  void CloseAudio() override;
+  PendingEvents PumpEvents() override;
+  void ShowErrorBox(const std::string& title, const std::string& text) override;
+
+ private:
+  void DestroyTexture();
+
+  bool videoUp_ = false;
+  bool audioUp_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int textureW_ = 0, textureH_ = 0;
+  SDL_Cursor* arrow_ = nullptr;
+  SDL_Cursor* hand_ = nullptr;
+  bool pointerKnown_ = false;
+  PointerImage pointer_ = PointerImage::Arrow;
+  int screenW_ = 640, screenH_ = 480;  // the screen space the cursor is mapped into
+  std::array<Mix_Chunk*, 22> chunks_{};  // [1..21]
+  std::unique_ptr<TextRenderer> text_;
+};
+
+// The PC set-1 scan code (as the keyboard state is indexed) for an SDL
+// scan code; 0 for keys a PC keyboard doesn't have.
+int ScanCodeForSdl(int sdlScancode);
+
+// The 32 x 32 pointing hand: rows of ' ' (clear), 'X' (black) and '.'
+// (white). The hot spot is the fingertip.
+extern const char* const kHandCursorRows[32];
+constexpr int kHandHotX = 7;
+constexpr int kHandHotY = 1;
+
+}  // namespace tavlo

@@ -1,11 +1,271 @@
+// The race: six horses run out, round the turn and home; the chosen pair is
+// steered to the front, and whatever two lead at the line are recorded and
+// paid.
+#include <algorithm>
+
+#include "game/checked.h"
 #include "game/game.h"
 
 namespace tavlo {
 
-void RunRaceFrame(Game&) {}
+namespace {
 
-int32_t PairIndexOf(int16_t, int16_t) { return 0; }
+constexpr int32_t kLaneTop = 89;      // out-straight lane band
+constexpr int32_t kLaneBottom = 190;
+constexpr int32_t kCellWidth = 128;   // a horse's picture cell
+constexpr int32_t kLaneGap = 22;
+constexpr int32_t kFinishLineX = 120;
 
-int32_t OutStraightTest(const Game&, int32_t, OutStraightMode) { return 0; }
+// A horse number used as an index: anything outside 1..6 reads entry 0,
+// which is never a horse, so a bad number can't reach past the arrays.
+inline size_t H(int32_t h) { return h >= 1 && h <= 6 ? static_cast<size_t>(h) : 0; }
+
+inline int16_t I16(int32_t v) { return static_cast<int16_t>(v); }
+
+void SortHorses(const std::array<int16_t, 7>& pos, std::array<int32_t, 7>& order) {
+  std::array<int32_t, 7> keys{};
+  for (int32_t k = 1; k <= 6; ++k) {
+    keys[static_cast<size_t>(k)] = pos[static_cast<size_t>(k)];
+    order[static_cast<size_t>(k)] = k;
+  }
+  SortPaired(keys.data(), order.data(), 1, 6);
+}
+
+void StepPace(RaceState& r, size_t i) {
+  if (r.paceStepCounter >= 10) {
+    if (r.horsePace[i] < r.horseTargetPace[i]) r.horsePace[i] = I16(r.horsePace[i] + (r.horseSurge[i] != 0 ? 3 : 1));
+    if (r.horsePace[i] > r.horseTargetPace[i]) r.horsePace[i] = I16(r.horsePace[i] - 2);
+    r.paceStepCounter = 0;
+  } else {
+    r.paceStepCounter = I16(r.paceStepCounter + 1);
+  }
+}
+
+void MoveHorse(Game& g, size_t i) {
+  RaceState& r = g.race;
+  const int32_t pace = r.horsePace[i];
+  switch (r.horseLeg[i]) {
+    case 1: {
+      r.horseX[i] = I16(r.horseX[i] + pace);
+      if (r.horseX[i] < 1001 || r.horseX[i] > 4199) break;
+      const int32_t below = OutStraightTest(g, static_cast<int32_t>(i), BelowTest);
+      if (below == 1 || below == 2) {
+        r.horseY[i] = I16(r.horseY[i] + 1);
+      } else if (below == 3) {
+        r.horseY[i] = I16(r.horseY[i] - 1);
+      } else if (below == 0 && OutStraightTest(g, static_cast<int32_t>(i), AheadTest) == 1) {
+        r.horseX[i] = I16(r.horseX[i] + 3);
+      }
+      break;
+    }
+    case 2: case 3: case 4: case 5: case 6: case 7:
+      if (r.horseY[i] < 400 && r.horseX[i] < 4800) r.horseX[i] = I16(r.horseX[i] + pace);
+      if (r.horseY[i] > 600) r.horseX[i] = I16(r.horseX[i] - pace);
+      r.horseY[i] = I16(r.horseY[i] + pace);
+      break;
+    case 8:
+      r.horseX[i] = I16(r.horseX[i] - pace);
+      break;
+    default:
+      break;
+  }
+}
+
+// Every horse on the home straight drifts one pixel toward the lane of its
+// place in homeOrder.
+void NudgeLanes(Game& g) {
+  RaceState& r = g.race;
+  for (size_t k = 1; k <= 6; ++k) {
+    const size_t h = H(g.cycle.homeOrder[k]);
+    if (h == 0 || r.horseLeg[h] != 8) continue;
+    if (r.horseY[h] < kLaneY[k]) {
+      r.horseY[h] = I16(r.horseY[h] + 1);
+    } else if (r.horseY[h] > kLaneY[k]) {
+      r.horseY[h] = I16(r.horseY[h] - 1);
+    }
+  }
+}
+
+void SetTarget(RaceState& r, size_t i, int16_t target, int16_t surge) {
+  r.horseTargetPace[i] = target;
+  r.horseSurge[i] = surge;
+}
+
+void SteerHome(Game& g, size_t i) {
+  RaceState& r = g.race;
+  const size_t first = H(g.outcome.winFirst);
+  const size_t second = H(g.outcome.winSecond);
+  const int32_t x = r.horseX[i];
+  const int32_t hi = static_cast<int32_t>(i);
+
+  if (x > r.horseX[first] + 250 || x > g.cycle.cameraX + 400) {
+    SetTarget(r, i, 22, -1);
+  } else {
+    SetTarget(r, i, 20, 0);
+  }
+  if (x >= 3200) return;
+
+  if (i == first) {
+    if (r.orderByX[1] != hi) {
+      SetTarget(r, i, 22, -1);
+    } else {
+      SetTarget(r, i, 20, 0);
+    }
+  } else if (i == second) {
+    if (r.orderByX[1] == hi) {
+      SetTarget(r, i, 18, 0);
+    } else if (r.orderByX[2] != hi) {
+      SetTarget(r, i, 24, -1);
+    } else if (r.horseX[second] > r.horseX[first] + kCellWidth) {
+      SetTarget(r, i, 25, -1);
+    } else {
+      SetTarget(r, i, 20, 0);
+    }
+  } else if (x < r.horseX[second] + kCellWidth || r.orderByX[1] == hi || r.orderByX[2] == hi) {
+    SetTarget(r, i, 18, 0);
+  } else if (r.orderByX[3] == hi) {
+    SetTarget(r, i, 20, 0);
+  } else {
+    SetTarget(r, i, 22, -1);
+  }
+}
+
+void FinishRace(Game& g) {
+  RaceState& r = g.race;
+  RoundRecord& rec = g.record;
+  const int32_t a = r.orderByX[1];
+  const int32_t b = r.orderByX[2];
+  g.outcome.winFirst = I16(std::min(a, b));
+  g.outcome.winSecond = I16(std::max(a, b));
+  const int32_t pair = PairIndexOf(g.outcome.winFirst, g.outcome.winSecond);
+  rec.lastWinningPair = pair;
+  const size_t p = static_cast<size_t>(pair);  // 0..15; entry 0 is never staked
+
+  for (size_t group = 0; group < 3; ++group) {
+    const size_t base = group * 5;
+    for (size_t e = 5; e >= 2; --e) rec.resultHistory[base + e] = rec.resultHistory[base + e - 1];
+  }
+  rec.resultHistory[1] = g.outcome.winFirst;
+  rec.resultHistory[6] = g.outcome.winSecond;
+  rec.resultHistory[11] = rec.lastOdds[p];
+
+  g.cycle.cameraX = 0;
+  PlaySoundCue(g, HorseRun, -1, 0);
+  g.cycle.roundState = Finished;
+
+  if (rec.lastBets[p] > 0) {
+    // A large stake on long odds must not wrap round to a loss.
+    g.accounts.roundWin = MulClamped(rec.lastBets[p], rec.lastOdds[p]);
+    PlaySoundCue(g, Win, 0, 0);
+  }
+  r.strideCounter = 0;
+}
+
+// Returns true when the race finished on this tick.
+bool StrideTick(Game& g) {
+  RaceState& r = g.race;
+  for (size_t i = 1; i <= 6; ++i) {
+    r.horseColumnX[i] = r.horseColumnX[i] >= 384 ? I16(0) : I16(r.horseColumnX[i] + 128);
+
+    const int32_t x = r.horseX[i];
+    const int32_t y = r.horseY[i];
+    switch (r.horseLeg[i]) {
+      case 1:
+        if (x >= 4000) {
+          r.horseTargetPace[i] = 5;
+        } else if (x < g.cycle.cameraX - 100) {
+          SetTarget(r, i, 20, -1);
+        } else {
+          SetTarget(r, i, 15, 0);
+        }
+        if (x >= 4700) { r.horseLeg[i] = 2; r.horseFrameY[i] = 88; }
+        break;
+      case 2: if (x >= 4800) { r.horseLeg[i] = 3; r.horseFrameY[i] = 176; } break;
+      case 3: if (y >= 200) { r.horseLeg[i] = 4; r.horseFrameY[i] = 264; } break;
+      case 4: if (y >= 300) { r.horseLeg[i] = 5; r.horseFrameY[i] = 352; } break;
+      case 5: if (y >= 600) { r.horseLeg[i] = 6; r.horseFrameY[i] = 440; } break;
+      case 6: if (y >= 700) { r.horseLeg[i] = 7; r.horseFrameY[i] = 528; } break;
+      case 7:
+        // Until the camera has written homeOrder the horse has no lane and waits.
+        for (size_t k = 1; k <= 6; ++k) {
+          if (H(g.cycle.homeOrder[k]) == i) {
+            if (y >= kLaneY[k]) { r.horseLeg[i] = 8; r.horseFrameY[i] = 616; }
+            break;
+          }
+        }
+        break;
+      case 8:
+        SteerHome(g, i);
+        if (r.horseX[H(r.orderByX[1])] <= kFinishLineX) {
+          FinishRace(g);
+          return true;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void RunRaceFrame(Game& g) {
+  RaceState& r = g.race;
+  SortHorses(r.horseX, r.orderByX);
+  SortHorses(r.horseY, r.orderByY);
+
+  if (g.cycle.cameraX < 496 && g.cycle.cameraY <= 0) {
+    DrawGate(g);
+  } else {
+    const bool onHome = g.cycle.racePhase >= DropToStraight;
+    for (size_t i = 1; i <= 6; ++i) {
+      StepPace(r, i);
+      MoveHorse(g, i);
+      if (onHome) NudgeLanes(g);
+      DrawHorse(g, r.orderByY[i]);
+    }
+  }
+
+  if (r.strideCounter >= 2) {
+    if (StrideTick(g)) return;
+    r.strideCounter = 0;
+  } else {
+    ++r.strideCounter;
+  }
+}
+
+int32_t PairIndexOf(int16_t first, int16_t second) {
+  if (first < 1 || first > 5 || second <= first || second > 6) return 0;
+  // Pairs run 1-6, 1-5, ... 1-2, 2-6, ...: row `first` starts after the
+  // (6 - r) pairs of every earlier row r, and counts down from 6.
+  int32_t index = 0;
+  for (int32_t row = 1; row < first; ++row) index += 6 - row;
+  return index + (6 - second) + 1;
+}
+
+int32_t OutStraightTest(const Game& g, int32_t horse, OutStraightMode mode) {
+  const RaceState& r = g.race;
+  const size_t h = H(horse);
+  const int32_t x = r.horseX[h];
+  const int32_t y = r.horseY[h];
+  if (y < kLaneTop) return 2;
+  if (y > kLaneBottom) return 3;
+  if (y == kLaneTop || y == kLaneBottom) return 4;
+
+  for (size_t j = 1; j <= 6; ++j) {
+    if (j == h) continue;
+    const int32_t xj = r.horseX[j];
+    const int32_t yj = r.horseY[j];
+    if (mode == BelowTest) {
+      if (x > xj + kCellWidth || x < xj - kCellWidth) continue;
+      if (yj < y + kLaneGap) return 0;
+    } else {
+      if (y > yj + kLaneGap || y < yj - kLaneGap) continue;
+      if (xj < x + kCellWidth) return 0;
+    }
+  }
+  return 1;
+}
 
 }  // namespace tavlo

@@ -1,0 +1,357 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <set>
+#include <vector>
+
+#include "support/test_game.h"
+
+namespace tavlo {
+namespace {
+
+// The pair of two horses, either order.
+int32_t PairOf(int16_t a, int16_t b) {
+  for (int32_t k = 1; k <= 15; ++k) {
+    const HorsePair p = PairHorses(k);
+    if ((p.first == a && p.second == b) || (p.first == b && p.second == a)) return k;
+  }
+  return 0;
+}
+
+const int32_t kOddsSet[16] = {0, 3, 4, 5, 8, 10, 20, 30, 60, 80, 100, 125, 150, 200, 250, 300};
+
+void UseOddsSet(Game& g) {
+  for (size_t k = 1; k <= 15; ++k) g.settings.oddsSet[k].oddsValue = kOddsSet[k];
+}
+
+TEST(MakeNewOddsTest, DealsTheSetAndThreeDifferentHorses) {
+  test::TestGame t;
+  UseOddsSet(t.g);
+  std::multiset<int32_t> set(kOddsSet + 1, kOddsSet + 16);
+  std::set<std::vector<int32_t>> deals;
+  for (int n = 0; n < 300; ++n) {
+    t.g.cycle.oddsFresh = false;
+    MakeNewOdds(t.g);
+    const auto& a = t.g.accounts;
+    ASSERT_EQ(std::multiset<int32_t>(a.odds.begin() + 1, a.odds.end()), set);
+    deals.insert(std::vector<int32_t>(a.odds.begin() + 1, a.odds.end()));
+    std::set<int32_t> horses(a.forecast.begin() + 1, a.forecast.end());
+    ASSERT_EQ(horses.size(), 3u);
+    ASSERT_GE(*horses.begin(), 1);
+    ASSERT_LE(*horses.rbegin(), 6);
+    ASSERT_TRUE(t.g.cycle.oddsFresh);
+  }
+  EXPECT_GT(deals.size(), 250u);  // the order really changes
+}
+
+TEST(MakeNewOddsTest, ScriptedDealAndForecastRedraws) {
+  test::TestGame t;
+  UseOddsSet(t.g);
+  // Fifteen draws of 0 swap every entry with the first: the set rotates by one.
+  std::vector<double> script(15, 0.0);
+  // Forecast: 4; 4 again (redrawn), 1; 4 and 1 (redrawn), 6.
+  script.insert(script.end(), {0.5, 0.5, 0.0, 0.5, 0.0, 0.99});
+  t.g.rng.script = script;
+  MakeNewOdds(t.g);
+  const auto& a = t.g.accounts;
+  EXPECT_EQ(a.odds[1], 300);
+  for (size_t k = 2; k <= 15; ++k) EXPECT_EQ(a.odds[k], kOddsSet[k - 1]) << k;
+  EXPECT_EQ(a.forecast[1], 4);
+  EXPECT_EQ(a.forecast[2], 1);
+  EXPECT_EQ(a.forecast[3], 6);
+  EXPECT_EQ(t.g.rng.scriptPos, script.size());
+}
+
+TEST(ResetRoundTest, PaysTheWinBeforeTheControllerAndClearsTheRound) {
+  test::TestGame t;
+  Game& g = t.g;
+  auto& a = g.accounts;
+  a.credits = 1000;
+  a.roundWin = 500;
+  a.bets[4] = 30;
+  a.roundBetTotal = 30;
+  a.odds[4] = 8;
+  a.forecast = {0, 2, 3, 4};
+  g.cycle.oddsFresh = true;
+  g.record.lastBets[4] = 30;
+  g.race.horsePace[2] = 5;
+  g.race.horseX[2] = 3000;
+  g.race.horseLeg[2] = 6;
+  g.race.horseSurge[3] = -1;
+  g.race.paceStepCounter = 7;
+  g.cycle.homeOrder = {0, 6, 5, 4, 3, 2, 1};
+  g.cycle.cameraX = 4600;
+  g.cycle.cameraY = 740;
+  g.cycle.cameraSpeed = 25;
+  g.outcome.streakCount = 2;
+  // Take phase 1000 short of the target without the win, 500 with it.
+  g.settings.takeTarget = 1000;
+  g.controller.takeBase = 2000;
+
+  ResetRound(g);
+
+  EXPECT_EQ(a.credits, 1500);
+  EXPECT_EQ(g.controller.givingPhase, 0);
+  EXPECT_EQ(g.controller.takenSoFar, 500);
+  EXPECT_EQ(a.roundWin, 0);
+  EXPECT_EQ(a.roundBetTotal, 0);
+  EXPECT_EQ(a.bets[4], 0);
+  EXPECT_EQ(g.cycle.cameraX, 0);
+  EXPECT_EQ(g.cycle.cameraY, 0);
+  EXPECT_EQ(g.cycle.cameraSpeed, 20);
+  EXPECT_EQ(g.race.paceStepCounter, 0);
+  const int16_t gateX[] = {0, 513, 545, 577, 609, 641, 673};
+  const int16_t gateY[] = {0, 236, 207, 177, 148, 118, 89};
+  for (size_t h = 1; h <= 6; ++h) {
+    EXPECT_EQ(g.race.horseX[h], gateX[h]);
+    EXPECT_EQ(g.race.horseY[h], gateY[h]);
+    EXPECT_EQ(g.race.horseLeg[h], 1);
+    EXPECT_EQ(g.race.horseSurge[h], 0);
+    EXPECT_EQ(g.race.horseTargetPace[h], 15);
+    EXPECT_EQ(g.race.horseFrameY[h], 0);
+    EXPECT_EQ(g.cycle.homeOrder[h], 0);
+  }
+  // What the round reset leaves alone.
+  EXPECT_EQ(a.odds[4], 8);
+  EXPECT_EQ(a.forecast[1], 2);
+  EXPECT_TRUE(g.cycle.oddsFresh);
+  EXPECT_EQ(g.record.lastBets[4], 30);
+  EXPECT_EQ(g.race.horsePace[2], 5);
+  EXPECT_EQ(g.outcome.streakCount, 2);
+}
+
+TEST(ResetRoundTest, WinIsPaidOnlyWhenPositiveAndNeverWraps) {
+  struct Case {
+    int32_t credits, roundWin, after;
+  };
+  const Case cases[] = {{1000, 0, 1000}, {1000, -50, 1000}, {INT_MAX - 10, 1000, INT_MAX}};
+  for (const Case& c : cases) {
+    test::TestGame t;
+    t.g.accounts.credits = c.credits;
+    t.g.accounts.roundWin = c.roundWin;
+    ResetRound(t.g);
+    EXPECT_EQ(t.g.accounts.credits, c.after) << c.credits << " + " << c.roundWin;
+  }
+}
+
+TEST(StartRaceTest, FixesTheOutcomeAndCopiesTheRound) {
+  test::TestGame t;
+  Game& g = t.g;
+  auto& a = g.accounts;
+  for (size_t k = 1; k <= 15; ++k) a.odds[k] = 200;
+  a.odds[12] = 5;  // the only pair that can win: 3-4
+  a.bets[1] = 20;
+  a.roundBetTotal = 20;
+  a.forecast = {0, 6, 1, 3};
+  g.cycle.oddsFresh = true;
+  // Draw, finisher order (larger first), six paces.
+  g.rng.script = {0.3, 0.9, 0.0, 0.25, 0.5, 0.75, 0.99, 0.8};
+  StartRace(g);
+  EXPECT_EQ(g.outcome.winFirst, 4);
+  EXPECT_EQ(g.outcome.winSecond, 3);
+  const int16_t pace[] = {0, 1, 2, 3, 4, 5, 4};
+  const int16_t column[] = {0, 0, 128, 256, 384, 384, 384};
+  for (size_t h = 1; h <= 6; ++h) {
+    EXPECT_EQ(g.race.horsePace[h], pace[h]) << h;
+    EXPECT_EQ(g.race.horseColumnX[h], column[h]) << h;
+  }
+  for (size_t k = 1; k <= 15; ++k) {
+    EXPECT_EQ(g.record.lastOdds[k], a.odds[k]);
+    EXPECT_EQ(g.record.lastBets[k], a.bets[k]);
+  }
+  EXPECT_EQ(g.record.lastForecast, a.forecast);
+  EXPECT_FALSE(g.cycle.oddsFresh);
+  EXPECT_EQ(g.outcome.streakOddsValue, 5);
+}
+
+TEST(StartRaceTest, NoQualifyingPairStillRacesTwoDifferentHorses) {
+  struct Case {
+    const char* name;
+    int16_t givingPhase;
+    std::vector<int32_t> winnable;  // pairs with odds below 125; the rest get 200
+  };
+  const Case cases[] = {
+      // Every winnable pair is covered and would pay more than the stakes.
+      {"take phase, all covered", 0, {2, 7, 11}},
+      {"give phase, nothing below 125", -1, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TestGame t;
+    Game& g = t.g;
+    auto& a = g.accounts;
+    g.controller.givingPhase = c.givingPhase;
+    for (size_t k = 1; k <= 15; ++k) a.odds[k] = 200;
+    for (int32_t k : c.winnable) {
+      a.odds[static_cast<size_t>(k)] = 10;
+      a.bets[static_cast<size_t>(k)] = 10;
+      a.roundBetTotal += 10;
+    }
+    std::set<int32_t> expected(c.winnable.begin(), c.winnable.end());
+    if (expected.empty()) {
+      for (int32_t k = 1; k <= 15; ++k) expected.insert(k);
+    }
+    std::set<int32_t> seen;
+    for (int n = 0; n < 400; ++n) {
+      g.outcome.streakOddsValue = 10;
+      g.outcome.streakCount = 2;
+      g.outcome.bannedOdds = 3;
+      ASSERT_EQ(ChooseWinningPair(g), 0);
+      g.outcome.bannedOdds = 3;  // the empty choice leaves the guard alone too
+      StartRace(g);
+      ASSERT_NE(g.outcome.winFirst, g.outcome.winSecond);
+      const int32_t pair = PairOf(g.outcome.winFirst, g.outcome.winSecond);
+      ASSERT_TRUE(expected.count(pair)) << pair;
+      seen.insert(pair);
+      ASSERT_EQ(g.outcome.streakOddsValue, 10);
+      ASSERT_EQ(g.outcome.streakCount, 2);
+      ASSERT_EQ(g.outcome.bannedOdds, 3);
+    }
+    EXPECT_EQ(seen, expected);
+  }
+}
+
+// Which pairs can come out of ChooseWinningPair for a fixed board.
+TEST(ChooseWinningPairTest, CandidateRulesOfTheTwoPhases) {
+  struct Case {
+    const char* name;
+    int16_t givingPhase;
+    int32_t giveTarget, givenSoFar, giveMargin, bannedOdds;
+    std::vector<std::array<int32_t, 3>> pairs;  // pair, odds, bet; other pairs get odds 200
+    std::set<int32_t> outcomes;
+  };
+  const int32_t M = INT_MAX;
+  const Case cases[] = {
+      {"take: a staked pair paying more than the stakes never wins", 0, 0, 0, 0, 0,
+       {{1, 10, 10}, {2, 5, 0}, {3, 8, 0}}, {2, 3}},
+      {"take: paying back exactly the stakes is allowed", 0, 0, 0, 0, 0, {{1, 5, 10}, {2, 3, 40}}, {1}},
+      {"take: odds of 125 never win", 0, 0, 0, 0, 0, {{1, 125, 0}, {2, 124, 0}}, {2}},
+      {"take: the banned value is skipped", 0, 0, 0, 0, 5, {{1, 10, 10}, {2, 5, 0}, {3, 8, 0}}, {3}},
+      {"take: a product past 32 bits does not wrap into a candidate", 0, 0, 0, 0, 0,
+       {{1, 100, 1 << 30}}, {}},
+      {"give: a fitting stake wins whatever its weight", -1, 100, 0, 0, 0,
+       {{1, 100, 1}, {2, 4, 0}, {3, 8, 0}}, {1}},
+      {"give: nothing fits, all eligible pairs draw", -1, 100, 0, 0, 0,
+       {{1, 10, 20}, {2, 4, 0}, {3, 8, 0}}, {1, 2, 3}},
+      {"give: the margin widens the allowance", -1, 100, 0, 100, 0, {{1, 10, 20}, {2, 4, 0}, {3, 8, 0}}, {1}},
+      {"give: allowance exactly met", -1, 150, 50, 100, 0, {{1, 10, 20}, {2, 4, 0}, {3, 8, 0}}, {1}},
+      {"give: allowance missed by one", -1, 150, 51, 100, 0, {{1, 10, 20}, {2, 4, 0}, {3, 8, 0}},
+       {1, 2, 3}},
+      {"give: paying less than the stakes is not preferred", -1, 1000, 0, 0, 0,
+       {{1, 3, 5}, {2, 4, 20}, {3, 8, 0}}, {2}},
+      {"give: a huge allowance does not wrap", -1, M, 0, M, 0, {{1, 5, 10}, {2, 4, 0}, {3, 8, 0}}, {1}},
+      {"give: every pair 125 or more", -1, 100, 0, 0, 0, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TestGame t;
+    Game& g = t.g;
+    g.controller.givingPhase = c.givingPhase;
+    g.controller.giveTarget = c.giveTarget;
+    g.controller.givenSoFar = c.givenSoFar;
+    g.settings.giveMargin = c.giveMargin;
+    for (size_t k = 1; k <= 15; ++k) g.accounts.odds[k] = 200;
+    for (const auto& [k, v, bet] : c.pairs) {
+      g.accounts.odds[static_cast<size_t>(k)] = v;
+      g.accounts.bets[static_cast<size_t>(k)] = bet;
+      g.accounts.roundBetTotal += bet;
+    }
+    std::set<int32_t> seen;
+    for (int n = 0; n < 300; ++n) {
+      g.outcome = {};
+      g.outcome.bannedOdds = c.bannedOdds;
+      const int32_t chosen = ChooseWinningPair(g);
+      if (chosen != 0) seen.insert(chosen);
+    }
+    EXPECT_EQ(seen, c.outcomes);
+  }
+}
+
+TEST(ChooseWinningPairTest, StreakGuardSequences) {
+  struct Step {
+    int32_t value;  // the odds value offered (with an 8 beside it when 5 is banned)
+    int32_t streakCount, bannedOdds;
+  };
+  const std::vector<std::vector<Step>> sequences = {
+      {{5, 0, 0}, {5, 1, 0}, {5, 2, 0}, {5, 3, 0}, {5, 3, 5}, {5, 0, 0}},
+      // Changes of value do not reset the count; the next repeat bans.
+      {{5, 0, 0}, {5, 1, 0}, {8, 1, 0}, {8, 2, 0}, {5, 2, 0}, {5, 3, 0}, {8, 3, 0}, {8, 3, 8}},
+  };
+  for (const auto& seq : sequences) {
+    test::TestGame t;
+    Game& g = t.g;
+    for (size_t i = 0; i < seq.size(); ++i) {
+      SCOPED_TRACE(testing::Message() << "choice " << i + 1);
+      g.accounts.odds.fill(200);
+      g.accounts.odds[4] = seq[i].value;
+      const bool banned = g.outcome.bannedOdds == seq[i].value;
+      if (banned) g.accounts.odds[9] = 8;  // the only other choice
+      const int32_t chosen = ChooseWinningPair(g);
+      EXPECT_EQ(chosen, banned ? 9 : 4);
+      EXPECT_EQ(g.outcome.streakCount, seq[i].streakCount);
+      EXPECT_EQ(g.outcome.bannedOdds, seq[i].bannedOdds);
+    }
+  }
+}
+
+TEST(PickWeightedTest, SharedEndPointsBelongToTheEarlierCandidate) {
+  test::TestGame t;
+  auto& odds = t.g.accounts.odds;
+  odds[2] = 5;    // weight 500
+  odds[6] = 10;   // 300
+  odds[7] = 7;    // 0: not in the weight table
+  odds[9] = 100;  // 1
+  odds[11] = 2;   // 0
+  struct Case {
+    std::vector<int32_t> candidates;
+    int32_t r;  // the draw in 0..total
+    int32_t expected;
+  };
+  // Ranges of {2, 6, 7, 9}: [0, 500] [500, 800] [800, 800] [800, 801].
+  const Case cases[] = {
+      {{2, 6, 7, 9}, 0, 2},   {{2, 6, 7, 9}, 500, 2}, {{2, 6, 7, 9}, 501, 6},
+      {{2, 6, 7, 9}, 800, 6}, {{2, 6, 7, 9}, 801, 9},
+      {{7, 2}, 0, 7},  // weight 0 wins only first and on 0
+      {{7, 2}, 1, 2},         {{7, 11}, 0, 7},        {{6}, 300, 6},
+      {{6}, 0, 6},
+  };
+  for (const Case& c : cases) {
+    int32_t total = 0;
+    for (int32_t k : c.candidates) total += oddsWeight(odds[static_cast<size_t>(k)]);
+    t.g.rng.script = {total == 0 ? 0.0 : static_cast<double>(c.r) / total};
+    t.g.rng.scriptPos = 0;
+    EXPECT_EQ(PickWeighted(t.g, c.candidates), c.expected) << "r " << c.r << " of " << total;
+  }
+}
+
+TEST(PickWeightedTest, ChancesFollowTheWeights) {
+  test::TestGame t;
+  auto& odds = t.g.accounts.odds;
+  odds[1] = 3;   // 500
+  odds[2] = 8;   // 400
+  odds[3] = 20;  // 100
+  const std::vector<int32_t> candidates{1, 2, 3};
+  int counts[4] = {};
+  constexpr int kDraws = 100000;
+  for (int n = 0; n < kDraws; ++n) ++counts[PickWeighted(t.g, candidates)];
+  EXPECT_NEAR(counts[1] / double(kDraws), 0.5, 0.01);
+  EXPECT_NEAR(counts[2] / double(kDraws), 0.4, 0.01);
+  EXPECT_NEAR(counts[3] / double(kDraws), 0.1, 0.01);
+}
+
+TEST(AssignFinishersTest, DrawDecidesWhichHorseLeads) {
+  test::TestGame t;
+  t.g.rng.script = {0.5, 0.75, 0.9};
+  AssignFinishers(t.g, 8);  // 2-4, draw 0: smaller first
+  EXPECT_EQ(t.g.outcome.winFirst, 2);
+  EXPECT_EQ(t.g.outcome.winSecond, 4);
+  AssignFinishers(t.g, 1);  // 1-6, draw 1: larger first
+  EXPECT_EQ(t.g.outcome.winFirst, 6);
+  EXPECT_EQ(t.g.outcome.winSecond, 1);
+  AssignFinishers(t.g, 0);  // no pair: the last horses stand
+  EXPECT_EQ(t.g.outcome.winFirst, 6);
+  EXPECT_EQ(t.g.outcome.winSecond, 1);
+}
+
+}  // namespace
+}  // namespace tavlo

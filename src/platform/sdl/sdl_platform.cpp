@@ -315,6 +315,10 @@ bool SdlPlatform::ReadKeyboard(uint8_t keys[256]) {
   std::memset(keys, 0, 256);
   for (const KeyMap& k : kKeyMap)
     if (k.sdl < count && state[k.sdl]) keys[k.pc] = 0x80;
+  // A tap that went down and up between two reads still counts once.
+  for (size_t i = 0; i < tapped_.size(); ++i)
+    if (tapped_[i]) keys[i] = 0x80;
+  tapped_.fill(0);
   return true;
 }
 
@@ -411,6 +415,12 @@ PendingEvents SdlPlatform::PumpEvents() {
       switch (ev.type) {
         case SDL_QUIT:
           e.closeRequested = true;
+          break;
+        case SDL_KEYDOWN:
+          if (!ev.key.repeat) {
+            const int pc = ScanCodeForSdl(ev.key.keysym.scancode);
+            if (pc > 0) tapped_[static_cast<size_t>(pc)] = 1;
+          }
           break;
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:

@@ -111,6 +111,7 @@ TEST(ReadPackEntry, BadPacksFailCleanly) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     PackGame pg;
+    InitMedia(pg.t.g, 496, 384, 640, 480, 16, 30);  // so a stray bar step would show
     pg.WritePack(c.pack);
     EXPECT_FALSE(ReadPackEntry(pg.t.g, c.wanted));
     EXPECT_EQ(pg.t.g.pack.tempFilePath, "");

@@ -1,0 +1,252 @@
+// Loading and saving TAVLO.opt and GameTable.dat through a game's start and exit.
+#include <gtest/gtest.h>
+
+#include "data/file_codec.h"
+#include "file_fixtures.h"
+
+namespace tavlo::test {
+namespace {
+
+// What the start-up does with the files: load, first odds, first round reset.
+bool StartUp(Game& g) {
+  if (!LoadPersistentData(g)) return false;
+  MakeNewOdds(g);
+  ResetRound(g);
+  return true;
+}
+
+// What the exit does with them.
+void ShutDown(Game& g) {
+  SaveCreditsToTable(g);
+  WriteSettingsFile(g);
+}
+
+Bytes GiveOpt() {
+  Bytes b = SampleOpt();
+  Put32(b, 114, 0);
+  Put32(b, 118, 300);
+  b[122] = b[123] = 0xFF;
+  return b;
+}
+
+// A message whose bytes begin the 200, the rest spaces.
+Bytes OptWithMessage(const Bytes& text) {
+  Bytes b = SampleOpt();
+  Bytes message(200, ' ');
+  PutText(message, 0, text);
+  PutText(b, 132, message);
+  return b;
+}
+
+// Ends with a lone lead byte of a double-byte character: half of it was cut
+// off when the file was made.
+Bytes CutMessage() {
+  Bytes message;
+  for (int i = 0; i < 99; ++i) message.insert(message.end(), {0xC7, 0xD1});  // 한
+  message.push_back('x');
+  message.push_back(0xB0);
+  return message;
+}
+
+TEST(PersistentFiles, StartAndExitWithoutStakeLeaveBothFilesUnchanged) {
+  struct Case {
+    const char* name;
+    Bytes opt;
+    int codePage;
+  } cases[] = {
+      {"take phase", SampleOpt(), 1252},
+      {"give phase", GiveOpt(), 1252},
+      {"message ending in half a character", OptWithMessage(CutMessage()), 949},
+      // Bytes that read as text which converts back to other bytes.
+      {"kanji with two codes", OptWithMessage({0xED, 0x40, 'A'}), 932},
+      {"letter and separate tone mark", OptWithMessage({'a', 0xEC, 'b'}), 1258},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes table = SampleTable();
+    Put32(table, 9, 10000);  // what the last exit wrote
+    FilesGame f(c.opt, table, c.codePage);
+    ASSERT_TRUE(StartUp(f.t.g)) << f.t.g.persist.loadError;
+    ShutDown(f.t.g);
+    EXPECT_EQ(ReadBytes(f.optPath), c.opt);
+    EXPECT_EQ(ReadBytes(f.tablePath), table);
+    EXPECT_TRUE(f.t.p.errors.empty());
+  }
+}
+
+TEST(PersistentFiles, LoadReadsEveryFieldAtItsOffset) {
+  FilesGame f(SampleOpt(), SampleTable());
+  ASSERT_TRUE(LoadPersistentData(f.t.g));
+  const Game& g = f.t.g;
+  EXPECT_TRUE(g.persist.dataLoaded);
+  EXPECT_EQ(g.accounts.credits, 10000);
+  EXPECT_EQ(g.settings.creditCeiling, 1000000);
+  EXPECT_EQ(g.settings.roundBetLimit, 2000);
+  EXPECT_EQ(g.settings.minRoundBet, 10);
+  EXPECT_EQ(g.settings.giveMargin, 300);
+  EXPECT_EQ(g.settings.pairBetLimit, 500);
+  EXPECT_EQ(g.settings.betUnit, 10);
+  EXPECT_EQ(g.settings.oddsSet[1].oddsValue, 3);
+  EXPECT_EQ(g.settings.oddsSet[15].oddsValue, 500);
+  EXPECT_EQ(g.settings.oddsSet[15].spare, (std::array<uint8_t, 2>{0xAE, 0x5A ^ 14}));
+  EXPECT_EQ(g.controller.takenSoFar, 300);
+  EXPECT_EQ(g.settings.payoutPercent, 80);
+  EXPECT_EQ(g.settings.takeTarget, 2000);
+  EXPECT_EQ(g.settings.marqueeMessage.size(), 200u);
+  EXPECT_EQ(g.record.lastOdds[1], 5);
+  EXPECT_EQ(g.record.lastBets[5], 20);
+  EXPECT_EQ(g.record.lastForecast, (std::array<int32_t, 4>{0, 2, 5, 1}));
+  EXPECT_EQ(g.record.lastWinningPair, 9);
+  EXPECT_EQ(g.record.resultHistory[7], 6);
+  EXPECT_EQ(g.record.resultHistory[12], 3);
+  EXPECT_EQ(g.table.tableText, (std::array<uint8_t, 5>{'T', 'A', 'B', 'L', 0xE9}));
+  EXPECT_EQ(g.table.savedCredits, 4321);
+}
+
+TEST(PersistentFiles, ControllerIsReanchoredOnTheStartingCredits) {
+  struct Case {
+    uint8_t phaseLow, phaseHigh;
+    int32_t takenSoFar, givenSoFar, payoutPercent, takeTarget;
+    int32_t takeBase, giveBase, giveTarget;
+  } cases[] = {
+      {0x00, 0x00, 300, 0, 50, 25, 10300, 0, 12},    // 12.5 rounds to the even 12
+      {0xFF, 0xFF, 0, 300, 50, 27, 0, 9700, 14},     // 13.5 rounds to 14
+      {0x01, 0x00, 0, -40, 80, 2000, 0, 10040, 1600}, // any non-zero flag is the give phase
+      // The product no longer fits 32 bits; it must not wrap.
+      {0x00, 0x00, 0, 0, 100000, 100000, 10000, 0, 100000000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.payoutPercent << "% of " << c.takeTarget);
+    Bytes opt = SampleOpt();
+    Put32(opt, 114, c.takenSoFar);
+    Put32(opt, 118, c.givenSoFar);
+    opt[122] = c.phaseLow;
+    opt[123] = c.phaseHigh;
+    Put32(opt, 124, c.payoutPercent);
+    Put32(opt, 128, c.takeTarget);
+    FilesGame f(opt, SampleTable());
+    ASSERT_TRUE(LoadPersistentData(f.t.g));
+    EXPECT_EQ(f.t.g.controller.takeBase, c.takeBase);
+    EXPECT_EQ(f.t.g.controller.giveBase, c.giveBase);
+    EXPECT_EQ(f.t.g.controller.giveTarget, c.giveTarget);
+  }
+}
+
+TEST(PersistentFiles, MarqueeGetsTheMessageWithoutOuterSpaces) {
+  struct Case {
+    std::string message;
+    std::string marquee;
+  } cases[] = {
+      {"  Place your stakes!", "Place your stakes!"},
+      {"", ""},  // all 200 bytes spaces
+      {"Two  words", "Two  words"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    Bytes opt = SampleOpt();
+    Bytes message(200, ' ');
+    PutText(message, 0, Ascii(c.message));
+    PutText(opt, 132, message);
+    FilesGame f(opt, SampleTable());
+    ASSERT_TRUE(LoadPersistentData(f.t.g));
+    EXPECT_EQ(f.t.g.marquee.marqueeText, c.marquee);
+    EXPECT_EQ(f.t.g.settings.marqueeMessage, std::string(message.begin(), message.end()));
+  }
+}
+
+TEST(PersistentFiles, TableKeepsItsOtherFieldsAndRecordsTheBalance) {
+  FilesGame f(SampleOpt(), SampleTable());
+  ASSERT_TRUE(StartUp(f.t.g));
+  Bytes after = ReadBytes(f.tablePath);
+  ASSERT_EQ(after.size(), 17u);
+  Bytes expected = SampleTable();
+  Put32(expected, 9, 10000);
+  EXPECT_EQ(after, expected);
+
+  f.t.g.accounts.credits = -250;
+  SaveCreditsToTable(f.t.g);
+  Put32(expected, 9, -250);
+  EXPECT_EQ(ReadBytes(f.tablePath), expected);
+}
+
+TEST(PersistentFiles, ShortTableReadsAsZerosAndLongFilesAreCutToTheRecord) {
+  Bytes longOpt = SampleOpt();
+  longOpt.resize(600, 0x77);
+  FilesGame f(longOpt, {0x11, 0x22, 0x33, 0x44, 'T'});
+  ASSERT_TRUE(StartUp(f.t.g)) << f.t.g.persist.loadError;
+  EXPECT_EQ(ReadBytes(f.tablePath),
+            (Bytes{0x11, 0x22, 0x33, 0x44, 'T', 0, 0, 0, 0, 0x10, 0x27, 0, 0, 0, 0, 0, 0}));
+  ShutDown(f.t.g);
+  EXPECT_EQ(ReadBytes(f.optPath), SampleOpt());
+}
+
+TEST(PersistentFiles, FailedStartWritesNeitherFile) {
+  struct Case {
+    const char* name;
+    bool optPresent, tablePresent;
+    size_t optSize;
+    const char* namedFile;
+  } cases[] = {
+      {"GameTable.dat missing", true, false, 528, "GameTable.dat"},
+      {"TAVLO.opt missing", false, true, 528, "TAVLO.opt"},
+      {"TAVLO.opt one byte short", true, true, 527, "TAVLO.opt"},
+      {"TAVLO.opt empty", true, true, 0, "TAVLO.opt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes opt = SampleOpt();
+    opt.resize(c.optSize);
+    FilesGame f(opt, SampleTable());
+    if (!c.optPresent) std::filesystem::remove(f.optPath);
+    if (!c.tablePresent) std::filesystem::remove(f.tablePath);
+    auto before = FolderEntries(f.dir.path());
+
+    EXPECT_FALSE(LoadPersistentData(f.t.g));
+    EXPECT_FALSE(f.t.g.persist.dataLoaded);
+    const std::string& why = f.t.g.persist.loadError;
+    EXPECT_NE(why.find(f.dir.File(c.namedFile)), std::string::npos) << why;
+    EXPECT_NE(why.find("tavlo-settings init"), std::string::npos) << why;
+
+    f.t.g.accounts.credits = 777;
+    ShutDown(f.t.g);
+    EXPECT_EQ(FolderEntries(f.dir.path()), before);
+    if (c.optPresent) {
+      EXPECT_EQ(ReadBytes(f.optPath), opt);
+    }
+    if (c.tablePresent) {
+      EXPECT_EQ(ReadBytes(f.tablePath), SampleTable());
+    }
+  }
+}
+
+TEST(PersistentFiles, FailedSaveKeepsTheOldFileAndSaysWhichOne) {
+  for (Call call : {Call::WriteFile, Call::SyncFile, Call::RenameFile}) {
+    SCOPED_TRACE(static_cast<int>(call));
+    FilesGame f(SampleOpt(), SampleTable());
+    ASSERT_TRUE(StartUp(f.t.g));
+    Bytes tableBefore = ReadBytes(f.tablePath);
+    auto entries = FolderEntries(f.dir.path());
+
+    f.t.g.accounts.credits = 12345;
+    f.t.g.record.lastWinningPair = 3;
+    f.t.p.FailCall(call);
+    ShutDown(f.t.g);
+
+    EXPECT_EQ(ReadBytes(f.tablePath), tableBefore);
+    EXPECT_EQ(ReadBytes(f.optPath), SampleOpt());
+    EXPECT_EQ(FolderEntries(f.dir.path()), entries);  // no temporary file left
+    ASSERT_EQ(f.t.p.errors.size(), 2u);
+    EXPECT_NE(f.t.p.errors[0].find(f.tablePath), std::string::npos) << f.t.p.errors[0];
+    EXPECT_NE(f.t.p.errors[1].find(f.optPath), std::string::npos) << f.t.p.errors[1];
+    for (const std::string& line : f.t.p.errors) EXPECT_EQ(line.find('\n'), std::string::npos);
+
+    // The next save that works writes the current state.
+    f.t.p.FailCall(call, false);
+    ShutDown(f.t.g);
+    EXPECT_EQ(Get32(ReadBytes(f.tablePath), 9), 12345);
+    EXPECT_EQ(Get32(ReadBytes(f.optPath), 464), 3);
+  }
+}
+
+}  // namespace
+}  // namespace tavlo::test

@@ -1,0 +1,461 @@
+// tavlo-settings: create, inspect and change the game's TAVLO.opt and
+// GameTable.dat. Uses the game's own encoder, so what it writes is what the
+// game reads.
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "data/file_codec.h"
+#include "platform/headless/headless_platform.h"
+
+namespace fs = std::filesystem;
+using namespace tavlo;
+
+namespace {
+
+const char* kUsage = R"(Usage:
+  tavlo-settings init DIR [--force]
+      Write a working TAVLO.opt and GameTable.dat into DIR (created if
+      missing). An existing file is left alone unless --force is given;
+      the other file is still written if it is missing.
+  tavlo-settings show FILE [--json]
+      Print every field of TAVLO.opt or GameTable.dat with its name. The file
+      is recognised by its name, otherwise by its size (528 or 17 bytes).
+  tavlo-settings set FILE NAME=VALUE ...
+      Change fields of TAVLO.opt and save it atomically. Nothing is written
+      unless every assignment is valid.
+
+Options:
+  --code-page N   Windows code page of the file's text (default: the one
+                  the game uses for the current locale)
+  -h, --help      Show this help
+
+Field names for set (as show prints them):
+  settings     creditCeiling roundBetLimit minRoundBet giveMargin pairBetLimit
+               betUnit oddsSet[1..15] payoutPercent takeTarget marqueeMessage
+  round state  takenSoFar givenSoFar givingPhase (0 take, -1 give)
+               lastOdds[1..15] lastBets[1..15] lastForecast[1..3]
+               lastWinningPair resultHistory[1..15]
+  Numbers are 32-bit signed (givingPhase 16-bit). "oddsSet.3" is accepted
+  for "oddsSet[3]". marqueeMessage is padded with spaces to 200 bytes and
+  may take at most 200 bytes in the code page.
+
+Exit status: 0 on success, 1 when a file was refused or could not be
+read or written, 2 on a usage error.
+)";
+
+// The default odds: every value that can win, a few doubled for more easy
+// wins, and two long shots that never do.
+constexpr int32_t kDefaultOdds[15] = {3, 4, 5, 5, 8, 10, 10, 20, 30, 60, 80, 100, 125, 250, 500};
+constexpr const char* kDefaultMessage =
+    "Welcome to TAVLO! Left-click a pair to stake on it, right-click to take the stake back. "
+    "Press Enter or Space to start the race. A pair wins when its horses come first and "
+    "second. Esc quits.";
+
+struct OptImage {
+  Settings s;
+  RoundRecord r;
+  Controller c;
+};
+
+struct IntField {
+  std::string name;
+  int bits;  // 32 or 16
+  std::function<int64_t(const OptImage&)> get;
+  std::function<void(OptImage&, int64_t)> set;
+};
+
+std::vector<IntField> IntFieldsBefore, IntFieldsAfter;  // around the message
+
+template <typename T>
+IntField Scalar(const std::string& name, T OptImage::*part, int32_t T::*member) {
+  return {name, 32, [=](const OptImage& o) { return int64_t{(o.*part).*member}; },
+          [=](OptImage& o, int64_t v) { (o.*part).*member = static_cast<int32_t>(v); }};
+}
+
+template <size_t N>
+void AddList(std::vector<IntField>& out, const std::string& name,
+             std::array<int32_t, N> RoundRecord::*list) {
+  for (size_t k = 1; k < N; ++k) {
+    out.push_back({name + "[" + std::to_string(k) + "]", 32,
+                   [=](const OptImage& o) { return int64_t{(o.r.*list)[k]}; },
+                   [=](OptImage& o, int64_t v) { (o.r.*list)[k] = static_cast<int32_t>(v); }});
+  }
+}
+
+// The fields in file order, split where the message sits.
+void BuildFields() {
+  auto& a = IntFieldsBefore;
+  a.push_back(Scalar("creditCeiling", &OptImage::s, &Settings::creditCeiling));
+  a.push_back(Scalar("roundBetLimit", &OptImage::s, &Settings::roundBetLimit));
+  a.push_back(Scalar("minRoundBet", &OptImage::s, &Settings::minRoundBet));
+  a.push_back(Scalar("giveMargin", &OptImage::s, &Settings::giveMargin));
+  a.push_back(Scalar("pairBetLimit", &OptImage::s, &Settings::pairBetLimit));
+  a.push_back(Scalar("betUnit", &OptImage::s, &Settings::betUnit));
+  for (size_t k = 1; k <= 15; ++k) {
+    a.push_back({"oddsSet[" + std::to_string(k) + "]", 32,
+                 [=](const OptImage& o) { return int64_t{o.s.oddsSet[k].oddsValue}; },
+                 [=](OptImage& o, int64_t v) { o.s.oddsSet[k].oddsValue = static_cast<int32_t>(v); }});
+  }
+  a.push_back(Scalar("takenSoFar", &OptImage::c, &Controller::takenSoFar));
+  a.push_back(Scalar("givenSoFar", &OptImage::c, &Controller::givenSoFar));
+  a.push_back({"givingPhase", 16, [](const OptImage& o) { return int64_t{o.c.givingPhase}; },
+               [](OptImage& o, int64_t v) { o.c.givingPhase = static_cast<int16_t>(v); }});
+  a.push_back(Scalar("payoutPercent", &OptImage::s, &Settings::payoutPercent));
+  a.push_back(Scalar("takeTarget", &OptImage::s, &Settings::takeTarget));
+  auto& b = IntFieldsAfter;
+  AddList(b, "lastOdds", &RoundRecord::lastOdds);
+  AddList(b, "lastBets", &RoundRecord::lastBets);
+  AddList(b, "lastForecast", &RoundRecord::lastForecast);
+  b.push_back(Scalar("lastWinningPair", &OptImage::r, &RoundRecord::lastWinningPair));
+  AddList(b, "resultHistory", &RoundRecord::resultHistory);
+}
+
+const IntField* FindIntField(const std::string& name) {
+  for (const auto* list : {&IntFieldsBefore, &IntFieldsAfter})
+    for (const IntField& f : *list)
+      if (f.name == name) return &f;
+  return nullptr;
+}
+
+enum class FileKind { Settings, Table, Unknown };
+
+int Fail(const std::string& message) {
+  std::cerr << "tavlo-settings: " << message << "\n";
+  return 1;
+}
+
+int UsageError(const std::string& message) {
+  std::cerr << "tavlo-settings: " << message << "\nRun tavlo-settings --help for usage.\n";
+  return 2;
+}
+
+std::string Hex(const uint8_t* bytes, size_t count) {
+  std::string out;
+  char buf[4];
+  for (size_t i = 0; i < count; ++i) {
+    std::snprintf(buf, sizeof buf, "%02X", bytes[i]);
+    if (i) out += ' ';
+    out += buf;
+  }
+  return out;
+}
+
+// Quoted for reading: control characters and bytes kept from the file (the
+// private-use range U+F0000..U+F00FF) as \xNN.
+std::string Quote(const std::string& text, bool json) {
+  std::string out = "\"";
+  for (size_t i = 0; i < text.size(); ++i) {
+    auto c = static_cast<unsigned char>(text[i]);
+    if (!json && c == 0xF3 && i + 3 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0xB0 &&
+        (static_cast<unsigned char>(text[i + 2]) & 0xFC) == 0x80) {
+      unsigned byte = ((static_cast<unsigned char>(text[i + 2]) & 0x03) << 6) |
+                      (static_cast<unsigned char>(text[i + 3]) & 0x3F);
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02X", byte);
+      out += buf;
+      i += 3;
+    } else if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20 || c == 0x7F) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, json ? "\\u%04X" : "\\x%02X", c);
+      out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
+FileKind KindOf(const std::string& path, size_t size) {
+  std::string name = fs::path(path).filename().string();
+  auto lower = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  };
+  if (lower(name) == lower(kSettingsFileName)) return FileKind::Settings;
+  if (lower(name) == lower(kGameTableFileName)) return FileKind::Table;
+  if (size == kGameTableFileSize) return FileKind::Table;
+  if (size == kSettingsFileSize) return FileKind::Settings;
+  return FileKind::Unknown;
+}
+
+// Reads a whole TAVLO.opt; false with a message when it can't serve.
+bool LoadOpt(HeadlessPlatform& p, const std::string& path, const std::vector<uint8_t>& bytes,
+             OptImage& image, std::string& error) {
+  if (bytes.size() < kSettingsFileSize) {
+    error = path + " is " + std::to_string(bytes.size()) + " bytes long, shorter than the " +
+            std::to_string(kSettingsFileSize) + " bytes of a settings file";
+    return false;
+  }
+  SettingsBytes full{};
+  std::copy_n(bytes.begin(), kSettingsFileSize, full.begin());
+  DecodeSettingsFile(full, p.AnsiCodePage(), image.s, image.r, image.c);
+  return true;
+}
+
+void ShowOpt(const OptImage& o, int codePage, bool json) {
+  std::ostringstream out;
+  if (json) {
+    out << "{\n  \"file\": \"TAVLO.opt\",\n  \"codePage\": " << codePage;
+    auto ints = [&](const std::vector<IntField>& fields) {
+      for (const IntField& f : fields) out << ",\n  \"" << f.name << "\": " << f.get(o);
+    };
+    ints(IntFieldsBefore);
+    out << ",\n  \"oddsSpare\": [";
+    for (size_t k = 1; k <= 15; ++k)
+      out << (k > 1 ? ", " : "") << "\"" << Hex(o.s.oddsSet[k].spare.data(), 2) << "\"";
+    out << "]";
+    out << ",\n  \"marqueeMessage\": " << Quote(o.s.marqueeMessage, true);
+    out << ",\n  \"marqueeBytes\": \"" << Hex(o.s.marqueeRaw.data(), o.s.marqueeRaw.size()) << "\"";
+    ints(IntFieldsAfter);
+    out << "\n}\n";
+  } else {
+    out << "TAVLO.opt (code page " << codePage << ")\n";
+    for (const IntField& f : IntFieldsBefore) {
+      out << f.name << " = " << f.get(o) << "\n";
+      if (f.name.rfind("oddsSet[", 0) == 0) {
+        size_t k = std::stoul(f.name.substr(8));
+        out << f.name << ".spare = " << Hex(o.s.oddsSet[k].spare.data(), 2) << "\n";
+      }
+    }
+    out << "marqueeMessage = " << Quote(o.s.marqueeMessage, false) << "\n";
+    for (const IntField& f : IntFieldsAfter) out << f.name << " = " << f.get(o) << "\n";
+  }
+  std::cout << out.str();
+}
+
+void ShowTable(const GameTableRecord& t, int codePage, bool json) {
+  std::string text = AnsiToUtf8(codePage, t.tableText.data(), t.tableText.size());
+  if (json) {
+    std::cout << "{\n  \"file\": \"GameTable.dat\",\n  \"codePage\": " << codePage
+              << ",\n  \"tableHead\": \"" << Hex(t.tableHead.data(), 4) << "\",\n  \"tableText\": "
+              << Quote(text, true) << ",\n  \"tableTextBytes\": \"" << Hex(t.tableText.data(), 5)
+              << "\",\n  \"savedCredits\": " << t.savedCredits << ",\n  \"tableTail\": \""
+              << Hex(t.tableTail.data(), 4) << "\"\n}\n";
+  } else {
+    std::cout << "GameTable.dat (code page " << codePage << ")\n"
+              << "tableHead = " << Hex(t.tableHead.data(), 4) << "\n"
+              << "tableText = " << Quote(text, false) << " (" << Hex(t.tableText.data(), 5) << ")\n"
+              << "savedCredits = " << t.savedCredits << "\n"
+              << "tableTail = " << Hex(t.tableTail.data(), 4) << "\n";
+  }
+}
+
+int CmdShow(HeadlessPlatform& p, const std::vector<std::string>& args) {
+  std::string path;
+  bool json = false;
+  for (const std::string& a : args) {
+    if (a == "--json") {
+      json = true;
+    } else if (path.empty()) {
+      path = a;
+    } else {
+      return UsageError("show takes one FILE");
+    }
+  }
+  if (path.empty()) return UsageError("show needs a FILE");
+  std::vector<uint8_t> bytes;
+  if (!p.ReadWholeFile(path, bytes, kSettingsFileSize + 1))
+    return Fail("cannot read " + path + " (missing or unreadable)");
+  switch (KindOf(path, bytes.size())) {
+    case FileKind::Settings: {
+      OptImage o;
+      std::string error;
+      if (!LoadOpt(p, path, bytes, o, error)) return Fail(error);
+      ShowOpt(o, p.AnsiCodePage(), json);
+      return 0;
+    }
+    case FileKind::Table:
+      ShowTable(DecodeGameTable(bytes.data(), bytes.size()), p.AnsiCodePage(), json);
+      return 0;
+    case FileKind::Unknown:
+      break;
+  }
+  return Fail("cannot tell what " + path + " is: it is neither named " + kSettingsFileName +
+              " or " + kGameTableFileName + " nor 528 or 17 bytes long");
+}
+
+// "oddsSet.3" reads as "oddsSet[3]".
+std::string CanonicalName(const std::string& name) {
+  size_t dot = name.find('.');
+  if (dot == std::string::npos) return name;
+  return name.substr(0, dot) + "[" + name.substr(dot + 1) + "]";
+}
+
+bool ParseInt(const std::string& text, int64_t& value) {
+  const char* first = text.data();
+  const char* last = text.data() + text.size();
+  if (first != last && *first == '+') ++first;
+  if (first == last) return false;
+  auto [ptr, ec] = std::from_chars(first, last, value);
+  if (ec == std::errc::result_out_of_range) {
+    value = text[0] == '-' ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
+    return ptr == last;
+  }
+  return ec == std::errc() && ptr == last;
+}
+
+int CmdSet(HeadlessPlatform& p, const std::vector<std::string>& args) {
+  if (args.empty()) return UsageError("set needs a FILE and at least one NAME=VALUE");
+  const std::string& path = args[0];
+  if (args.size() < 2) return UsageError("set needs at least one NAME=VALUE after " + path);
+  std::vector<uint8_t> bytes;
+  if (!p.ReadWholeFile(path, bytes, kSettingsFileSize + 1))
+    return Fail("cannot read " + path + " (missing or unreadable)");
+  if (KindOf(path, bytes.size()) == FileKind::Table)
+    return Fail(path + " is a GameTable.dat record; set changes TAVLO.opt only");
+  OptImage o;
+  std::string error;
+  if (!LoadOpt(p, path, bytes, o, error)) return Fail(error + "; nothing changed");
+  const int codePage = p.AnsiCodePage();
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    size_t eq = a.find('=');
+    if (eq == std::string::npos || eq == 0)
+      return Fail("expected NAME=VALUE, got \"" + a + "\"; nothing changed");
+    std::string name = CanonicalName(a.substr(0, eq));
+    std::string value = a.substr(eq + 1);
+    if (name == "marqueeMessage") {
+      FittedMessage m = FitMessage(codePage, value);
+      if (!m.exact)
+        return Fail("marqueeMessage has characters that code page " + std::to_string(codePage) +
+                    " cannot hold; nothing changed");
+      if (m.needed > kMessageBytes)
+        return Fail("marqueeMessage takes " + std::to_string(m.needed) + " bytes in code page " +
+                    std::to_string(codePage) + "; at most " + std::to_string(kMessageBytes) +
+                    " fit; nothing changed");
+      o.s.marqueeRaw = m.bytes;
+      o.s.marqueeMessage = AnsiToUtf8(codePage, m.bytes.data(), m.bytes.size());
+      continue;
+    }
+    const IntField* f = FindIntField(name);
+    if (!f) {
+      std::string hint = a.substr(0, eq).find("spare") != std::string::npos
+                             ? " (the spare bytes are kept as read)"
+                             : " (run tavlo-settings --help for the names)";
+      return Fail("unknown field \"" + a.substr(0, eq) + "\"" + hint + "; nothing changed");
+    }
+    int64_t v = 0;
+    if (!ParseInt(value, v))
+      return Fail(f->name + " needs a whole number, got \"" + value + "\"; nothing changed");
+    int64_t lo = f->bits == 16 ? std::numeric_limits<int16_t>::min() : std::numeric_limits<int32_t>::min();
+    int64_t hi = f->bits == 16 ? std::numeric_limits<int16_t>::max() : std::numeric_limits<int32_t>::max();
+    if (v < lo || v > hi)
+      return Fail(f->name + " = " + value + " is outside its " + std::to_string(f->bits) +
+                  "-bit range " + std::to_string(lo) + " to " + std::to_string(hi) +
+                  "; nothing changed");
+    f->set(o, v);
+  }
+  SettingsBytes out = EncodeSettingsFile(codePage, o.s, o.r, o.c);
+  if (!p.SaveFileAtomic(path, out.data(), out.size()))
+    return Fail("could not write " + path + "; the file is unchanged");
+  return 0;
+}
+
+OptImage DefaultOpt(int codePage) {
+  OptImage o;
+  o.s.creditCeiling = 1000000;
+  o.s.roundBetLimit = 2000;
+  o.s.minRoundBet = 10;
+  o.s.giveMargin = 300;
+  o.s.pairBetLimit = 500;
+  o.s.betUnit = 10;
+  for (size_t k = 1; k <= 15; ++k) o.s.oddsSet[k].oddsValue = kDefaultOdds[k - 1];
+  o.s.payoutPercent = 80;
+  o.s.takeTarget = 2000;
+  FittedMessage m = FitMessage(codePage, kDefaultMessage);
+  o.s.marqueeRaw = m.bytes;
+  o.s.marqueeMessage = AnsiToUtf8(codePage, m.bytes.data(), m.bytes.size());
+  return o;  // round state and controller progress empty
+}
+
+int CmdInit(HeadlessPlatform& p, const std::vector<std::string>& args) {
+  std::string dir;
+  bool force = false;
+  for (const std::string& a : args) {
+    if (a == "--force") {
+      force = true;
+    } else if (dir.empty()) {
+      dir = a;
+    } else {
+      return UsageError("init takes one DIR");
+    }
+  }
+  if (dir.empty()) return UsageError("init needs a DIR");
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (!fs::is_directory(dir)) return Fail("cannot create the folder " + dir);
+  if (dir.back() != '/') dir += '/';
+
+  const int codePage = p.AnsiCodePage();
+  OptImage o = DefaultOpt(codePage);
+  SettingsBytes opt = EncodeSettingsFile(codePage, o.s, o.r, o.c);
+  GameTableRecord t;
+  t.tableText.fill(' ');
+  t.savedCredits = 10000;
+  GameTableBytes table = EncodeGameTable(t);
+
+  struct Target {
+    std::string path;
+    const uint8_t* data;
+    size_t size;
+  } targets[] = {{dir + kSettingsFileName, opt.data(), opt.size()},
+                 {dir + kGameTableFileName, table.data(), table.size()}};
+  int status = 0;
+  for (const Target& target : targets) {
+    if (!force && fs::symlink_status(target.path, ec).type() != fs::file_type::not_found) {
+      std::cerr << "tavlo-settings: " << target.path
+                << " already exists and is left unchanged (use --force to replace it)\n";
+      status = 1;
+      continue;
+    }
+    if (!p.SaveFileAtomic(target.path, target.data, target.size)) {
+      std::cerr << "tavlo-settings: could not write " << target.path << "\n";
+      status = 1;
+      continue;
+    }
+    std::cout << "wrote " << target.path << "\n";
+  }
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args;
+  HeadlessPlatform platform;
+  platform.codePage = CodePageForLocale(CurrentLocaleName());
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "-h" || a == "--help") {
+      std::cout << kUsage;
+      return 0;
+    }
+    if (a == "--code-page") {
+      int64_t cp = 0;
+      if (i + 1 >= argc || !ParseInt(argv[i + 1], cp) || cp <= 0 || cp > 65535)
+        return UsageError("--code-page needs a code page number such as 1252 or 949");
+      platform.codePage = static_cast<int>(cp);
+      ++i;
+      continue;
+    }
+    args.push_back(a);
+  }
+  if (args.empty()) return UsageError("no command given");
+  BuildFields();
+  std::string command = args[0];
+  args.erase(args.begin());
+  if (command == "init") return CmdInit(platform, args);
+  if (command == "show") return CmdShow(platform, args);
+  if (command == "set") return CmdSet(platform, args);
+  return UsageError("unknown command \"" + command + "\"");
+}

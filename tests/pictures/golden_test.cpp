@@ -1,0 +1,149 @@
+// Golden frames: one scripted round on the headless platform with the
+// synthetic sheets and a fixed seed. Any change to what a frame shows
+// changes its hash. After a deliberate change, check the written frames and
+// put the new hashes in the table.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "support/synthetic_sheets.h"
+#include "support/test_game.h"
+
+namespace tavlo {
+namespace {
+
+// A frame as a plain binary PPM, for a person to look at.
+std::string WriteFrame(const Surface& s, int pass) {
+  const std::string path = std::string(TAVLO_BINARY_DIR) + "/golden-frame-" + std::to_string(pass) + ".ppm";
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return "(could not write " + path + ")";
+  std::fprintf(f, "P6\n%d %d\n255\n", s.width, s.height);
+  for (uint16_t p : s.pixels) {
+    const unsigned char rgb[3] = {static_cast<unsigned char>((p >> 11) << 3),
+                                  static_cast<unsigned char>(((p >> 5) & 0x3F) << 2),
+                                  static_cast<unsigned char>((p & 0x1F) << 3)};
+    std::fwrite(rgb, 1, 3, f);
+  }
+  std::fclose(f);
+  return path;
+}
+
+struct Round {
+  test::TestGame t;
+  Game& g = t.g;
+  int pass = 0;
+
+  Round() {
+    SeedRandomWith(g.rng, 2024);
+    test::UseSyntheticSheets(g);
+    Settings& s = g.settings;
+    s.betUnit = 10;
+    s.pairBetLimit = 100;
+    s.roundBetLimit = 1000;
+    s.minRoundBet = 10;
+    s.creditCeiling = 1000000;
+    s.takeTarget = 500;
+    s.payoutPercent = 90;
+    const int32_t odds[16] = {0, 3, 4, 5, 6, 7, 8, 9, 10, 12, 15, 18, 20, 25, 30, 40};
+    for (size_t k = 1; k <= 15; ++k) s.oddsSet[k].oddsValue = odds[k];
+    g.accounts.credits = 10000;
+    g.controller.takeBase = 10000;
+    SetMarqueeText(g, "Good luck");
+    InitInput(g);
+    MakeNewOdds(g);
+    ResetRound(g);
+  }
+  // A cursor point over a board cell, in screen pixels.
+  void PointAt(int32_t cell) {
+    for (int32_t y = 0; y < 480; ++y)
+      for (int32_t x = 0; x < 640; ++x)
+        if (CellAtPoint(g, x, y) == cell) {
+          t.p.cursorX = x;
+          t.p.cursorY = y;
+          return;
+        }
+    FAIL() << "no point over cell " << cell;
+  }
+  void Pass() {
+    ++pass;
+    PollPointer(g);
+    HandleKeys(g);
+    RunGameFrame(g);
+  }
+  void Tap(int key) {
+    t.p.PressKey(key);
+    Pass();
+    t.p.PressKey(key, false);
+  }
+};
+
+// Frames of the round below, by pass: the board, after the stakes, the pan
+// past the gate, the out straight, the turn, the home straight, the finish,
+// the result with its figures, the scroll up and the recap page.
+struct Golden {
+  int pass;
+  uint64_t hash;
+};
+constexpr Golden kGolden[] = {
+    {3, 0x8272d0af7177a8e7ULL},   {19, 0x567413e99eff0f07ULL},  {30, 0xb9c9b47085e6e432ULL},
+    {50, 0x3f4ea036792bfdd1ULL},  {300, 0x33fc2e8473a0ace7ULL}, {600, 0x201744df56e38ee0ULL},
+    {802, 0xf42f0f62a49227c5ULL}, {813, 0x2efc5aca8083051fULL}, {822, 0x0158f9089b18856fULL},
+    {829, 0x321526ac0512df8dULL},
+};
+
+TEST(GoldenFrames, OneScriptedRound) {
+  Round r;
+  std::map<int, Surface> seen;
+  auto keep = [&] {
+    for (const Golden& gf : kGolden)
+      if (gf.pass == r.pass) seen[r.pass] = r.g.media.backBuffer;
+  };
+  auto run = [&](int passes) {
+    for (int i = 0; i < passes; ++i) {
+      r.Pass();
+      keep();
+    }
+  };
+
+  run(3);  // onto the board
+  r.PointAt(7);
+  r.t.p.buttons[0] = 1;
+  run(1);
+  r.t.p.buttons[0] = 0;
+  r.PointAt(12);
+  r.t.p.buttons[0] = 1;
+  run(14);  // a stake, then auto-repeat
+  r.t.p.buttons[0] = 0;
+  r.t.p.cursorX = r.t.p.cursorY = 0;
+  run(1);
+  ASSERT_EQ(r.g.cycle.roundState, Betting);
+
+  r.Tap(kKeyEnter);
+  keep();
+  ASSERT_EQ(r.g.cycle.roundState, Racing);
+  while (r.pass < 3000 && r.g.cycle.roundState == Racing) run(1);
+  ASSERT_EQ(r.g.cycle.roundState, Finished);
+  run(11);  // the figures blink
+  r.Tap(kKeyEnter);
+  keep();
+  while (r.pass < 4000 && r.g.cycle.roundState != Recap) run(1);
+  ASSERT_EQ(r.g.cycle.roundState, Recap);
+  run(1);
+
+  for (const Golden& gf : kGolden) {
+    SCOPED_TRACE(gf.pass);
+    auto it = seen.find(gf.pass);
+    ASSERT_NE(it, seen.end()) << "the round ended before this frame";
+    const uint64_t hash = test::HashPixels(it->second);
+    if (hash == gf.hash) continue;
+    char text[32];
+    std::snprintf(text, sizeof text, "0x%016llxULL", static_cast<unsigned long long>(hash));
+    ADD_FAILURE() << "frame " << gf.pass << " now hashes to " << text << "; written to "
+                  << WriteFrame(it->second, gf.pass);
+  }
+}
+
+}  // namespace
+}  // namespace tavlo

@@ -1,0 +1,90 @@
+// The round logic as the round cycle drives it, through the real pointer
+// poll and key handler.
+#include <gtest/gtest.h>
+
+#include "support/test_game.h"
+
+namespace tavlo {
+namespace {
+
+struct WiringTest : testing::Test {
+  test::TestGame t;
+  Game& g = t.g;
+
+  void SetUp() override {
+    g.settings.betUnit = 10;
+    g.settings.pairBetLimit = 100;
+    g.settings.roundBetLimit = 1000;
+    g.settings.minRoundBet = 10;
+    g.settings.creditCeiling = 1000000;
+    g.settings.takeTarget = 100;
+    for (size_t k = 1; k <= 15; ++k) g.settings.oddsSet[k].oddsValue = 5;
+    g.accounts.credits = 1000;
+    g.controller.takeBase = 1000;
+    InitInput(g);
+    MakeNewOdds(g);
+    ResetRound(g);
+    g.cycle.roundState = Betting;
+  }
+  // Puts the pointer over a board cell (screen pixels).
+  void PointAt(int32_t cell) {
+    for (int32_t y = 0; y < 480; ++y) {
+      for (int32_t x = 0; x < 640; ++x) {
+        if (CellAtPoint(g, x, y) == cell) {
+          t.p.cursorX = x;
+          t.p.cursorY = y;
+          return;
+        }
+      }
+    }
+    FAIL() << "no point over cell " << cell;
+  }
+  // One pass of the main loop.
+  void Pass() {
+    PollPointer(g);
+    HandleKeys(g);
+    if (g.shell.quitRequested == 0) RunGameFrame(g);
+  }
+};
+
+TEST_F(WiringTest, EscRefundsTheStakesBeforeTheControllerUpdate) {
+  PointAt(6);
+  t.p.buttons[0] = 1;
+  for (int f = 0; f < 20; ++f) Pass();  // stakes at frames 0 and 11..19
+  t.p.buttons[0] = 0;
+  Pass();
+  ASSERT_EQ(g.accounts.roundBetTotal, 100);
+  ASSERT_EQ(g.accounts.credits, 900);
+
+  t.p.PressKey(kKeyEsc);
+  Pass();
+  EXPECT_NE(g.shell.quitRequested, 0);
+  EXPECT_EQ(g.accounts.credits, 1000);
+  // Counted without the stakes: 100 taken would have switched to the give phase.
+  EXPECT_EQ(g.controller.givingPhase, 0);
+  EXPECT_EQ(g.controller.takenSoFar, 0);
+}
+
+TEST_F(WiringTest, BothButtonsStakeInTheFrameThatStartsTheRace) {
+  PointAt(5);
+  t.p.buttons[0] = 1;
+  Pass();
+  t.p.buttons[0] = 0;
+  Pass();
+  ASSERT_EQ(g.accounts.bets[5], 10);
+
+  // Enter with both buttons held: the race starts, then the frame still stakes.
+  t.p.buttons[0] = 1;
+  t.p.buttons[1] = 1;
+  t.p.PressKey(kKeyEnter);
+  Pass();
+  EXPECT_EQ(g.cycle.roundState, Racing);
+  EXPECT_EQ(g.accounts.bets[5], 20);
+  EXPECT_EQ(g.record.lastBets[5], 20);
+  EXPECT_EQ(g.accounts.roundBetTotal, 20);
+  EXPECT_EQ(g.accounts.credits, 980);
+  EXPECT_EQ(g.record.lastOdds, g.accounts.odds);
+}
+
+}  // namespace
+}  // namespace tavlo

@@ -1,0 +1,412 @@
+// Startup, the paced main loop, close requests, shutdown and the refused
+// second start.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "support/test_game.h"
+
+namespace tavlo::test {
+namespace {
+
+// --- PaceFrame ---
+
+// A game whose timing was set up with a microsecond counter.
+struct PacedGame : TestGame {
+  PacedGame() {
+    p.frequency = 1000000;
+    SetUpTiming(g, 30);
+  }
+  // One pass that lasted the given number of ticks.
+  void Pass(int64_t ticks) {
+    p.counter = static_cast<int64_t>(g.shell.lastCounter) + ticks;
+    PaceFrame(g);
+  }
+};
+
+TEST(PaceFrame, AdjustsTheSleepOutsideTheDeadBand) {
+  struct Case {
+    int64_t ticks;  // one pass at this many microseconds...
+    int32_t fps;    // ...measures this rate
+    int32_t change;
+  };
+  const Case cases[] = {
+      {34483, 29, -1}, {33333, 30, 0}, {32258, 31, 0}, {31250, 32, +1}, {5000, 200, +1}};
+  for (const Case& c : cases) {
+    PacedGame t;
+    t.g.shell.sleepMs = 20;
+    t.Pass(c.ticks);
+    EXPECT_EQ(t.g.shell.measuredFps, c.fps) << c.ticks;
+    EXPECT_EQ(t.g.shell.sleepMs, 20 + c.change) << c.fps << " fps";
+  }
+}
+
+TEST(PaceFrame, OnceAtOneTheSleepStaysOne) {
+  PacedGame t;
+  t.g.shell.sleepMs = 1;
+  for (int i = 0; i < 5; ++i) t.Pass(5000);  // 200 fps
+  EXPECT_EQ(t.g.shell.measuredFps, 200);
+  EXPECT_EQ(t.g.shell.sleepMs, 1);
+}
+
+TEST(PaceFrame, TheFirstPassMeasuresAcrossTheLoading) {
+  PacedGame t;
+  ASSERT_EQ(t.g.shell.sleepMs, 33);
+  t.Pass(4000000);  // four seconds of loading
+  EXPECT_EQ(t.g.shell.measuredFps, 0);
+  EXPECT_EQ(t.g.shell.sleepMs, 32);
+}
+
+TEST(PaceFrame, EqualReadingsKeepTheLastRate) {
+  PacedGame t;
+  t.Pass(31250);
+  ASSERT_EQ(t.g.shell.measuredFps, 32);
+  t.Pass(0);
+  EXPECT_EQ(t.g.shell.measuredFps, 32);
+}
+
+TEST(PaceFrame, ASubtractionThatOverflowsIsSkipped) {
+  PacedGame t;
+  t.g.shell.measuredFps = 30;
+  t.g.shell.sleepMs = 20;
+  t.g.shell.lastCounter = INT32_MAX;
+  t.p.counter = int64_t{1} << 31;  // low 32 bits read as INT32_MIN
+  PaceFrame(t.g);
+  EXPECT_EQ(t.g.shell.lastCounter, INT32_MIN);
+  EXPECT_EQ(t.g.shell.measuredFps, 30);
+  EXPECT_EQ(t.g.shell.sleepMs, 20);
+  // The next pass measures again, across the wrap of the low 32 bits.
+  t.Pass(31250);
+  EXPECT_EQ(t.g.shell.measuredFps, 32);
+}
+
+TEST(PaceFrame, ACounterReadingBeyondThirtyOneBitsUsesItsLowBits) {
+  PacedGame t;
+  t.g.shell.lastCounter = 5;
+  t.p.counter = (int64_t{7} << 32) + 5 + 31250;
+  PaceFrame(t.g);
+  EXPECT_EQ(t.g.shell.measuredFps, 32);
+}
+
+TEST(SetUpTiming, FrequencyReadings) {
+  struct Case {
+    int64_t frequency;
+    double msPerTick;
+  };
+  const Case cases[] = {
+      {1000000, 0.001},
+      {3000000000, 1000.0 / (2147483648.0 + 1294967296.0)},  // low 32 bits negative: 2^31 - f
+      {0, 0.0},
+  };
+  for (const Case& c : cases) {
+    TestGame t;
+    t.p.frequency = c.frequency;
+    SetUpTiming(t.g, 30);
+    EXPECT_DOUBLE_EQ(t.g.shell.msPerTick, c.msPerTick) << c.frequency;
+    EXPECT_EQ(t.g.shell.sleepMs, 33);
+  }
+}
+
+TEST(PaceFrame, WithNoFrequencyTheSleepFallsToOne) {
+  TestGame t;
+  t.p.frequency = 0;
+  SetUpTiming(t.g, 30);
+  for (int i = 0; i < 40; ++i) PaceFrame(t.g);
+  EXPECT_EQ(t.g.shell.measuredFps, 0);
+  EXPECT_EQ(t.g.shell.sleepMs, 1);
+}
+
+// --- the main loop ---
+
+// A game through the start-up steps before RunMainLoop, on data files that
+// need not exist.
+struct RunningGame : TestGame {
+  RunningGame() {
+    InitMedia(g, 496, 384, 640, 480, 16, 30);
+    InitClipper(g);
+    g.accounts.credits = 10000;
+    g.settings.minRoundBet = 100;
+    g.settings.creditCeiling = 1000000;
+  }
+};
+
+TEST(RunLoopPass, EscInBettingEndsThePassBeforeItsFrame) {
+  RunningGame t;
+  ASSERT_TRUE(RunLoopPass(t.g));  // the first frame enters Betting
+  ASSERT_EQ(t.g.cycle.roundState, Betting);
+  const uint64_t frames = t.p.presentCount;
+  t.p.PressKey(kKeyEsc);
+  EXPECT_FALSE(RunLoopPass(t.g));
+  EXPECT_EQ(t.p.presentCount, frames);
+  EXPECT_NE(t.g.shell.quitRequested, 0);
+}
+
+TEST(RunLoopPass, AnInactiveWindowRunsFramesButReadsNoInput) {
+  RunningGame t;
+  ASSERT_TRUE(RunLoopPass(t.g));
+  t.p.active = false;
+  t.p.PressKey(kKeyEnter);
+  t.p.PressKey(kKeyEsc);
+  t.p.cursorX = 50;
+  t.p.cursorY = 210;
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(RunLoopPass(t.g));
+  EXPECT_EQ(t.p.presentCount, 4u);
+  EXPECT_EQ(t.g.cycle.roundState, Betting);
+  EXPECT_EQ(t.g.input.hoveredCell, 0);
+  EXPECT_EQ(t.g.shell.quitRequested, 0);
+}
+
+TEST(RunLoopPass, SleepsTheSleepAndRestoresOnPaint) {
+  RunningGame t;
+  t.p.restoreRequest = true;
+  ASSERT_TRUE(RunLoopPass(t.g));
+  EXPECT_EQ(t.p.sleptMs, t.g.shell.sleepMs);
+  EXPECT_FALSE(t.p.restoreRequest);  // delivered to the paint event
+}
+
+TEST(RunLoopPass, ACloseRequestInBettingGivesTheStakesBackOnce) {
+  RunningGame t;
+  ASSERT_TRUE(RunLoopPass(t.g));
+  t.g.accounts.bets[3] = 300;
+  t.g.accounts.roundBetTotal = 300;
+  t.g.accounts.credits = 9700;
+  t.p.closeRequest = true;
+  ASSERT_TRUE(RunLoopPass(t.g));
+  EXPECT_EQ(t.g.accounts.credits, 10000);
+  t.p.PressKey(kKeyEsc);  // held at the next poll: must not refund a second time
+  EXPECT_FALSE(RunLoopPass(t.g));
+  EXPECT_EQ(t.g.accounts.credits, 10000);
+  EXPECT_EQ(t.g.accounts.bets[3], 300);
+}
+
+// --- the whole run, from the load event to the shutdown ---
+
+// Writes working data files into the folder.
+void WriteDataFiles(const std::string& folder) {
+  TestGame w;
+  w.g.shell.programFolder = folder;
+  w.g.persist.dataLoaded = true;
+  Settings& s = w.g.settings;
+  s.creditCeiling = 1000000;
+  s.roundBetLimit = 5000;
+  s.minRoundBet = 100;
+  s.giveMargin = 1000;
+  s.pairBetLimit = 1000;
+  s.betUnit = 100;
+  for (size_t k = 1; k <= 15; ++k) s.oddsSet[k].oddsValue = static_cast<int32_t>(2 * k + 1);
+  s.payoutPercent = 90;
+  s.takeTarget = 5000;
+  s.marqueeMessage = "Welcome";
+  w.g.accounts.credits = 10000;
+  ASSERT_TRUE(WriteSettingsFile(w.g));
+  SaveCreditsToTable(w.g);
+  ASSERT_TRUE(std::filesystem::exists(folder + kGameTableFileName));
+}
+
+int32_t SavedCredits(const std::string& folder) {
+  TestGame r;
+  r.g.shell.programFolder = folder;
+  EXPECT_TRUE(ReadGameTable(r.g));
+  return r.g.table.savedCredits;
+}
+
+// The headless platform with a hand at every yield step, to play the part
+// of the player and the window system between passes.
+class DrivenPlatform : public HeadlessPlatform {
+ public:
+  std::function<void()> onYield;
+  PendingEvents PumpEvents() override {
+    if (onYield) onYield();
+    return HeadlessPlatform::PumpEvents();
+  }
+};
+
+struct DrivenGame {
+  DrivenPlatform p;
+  Game g{p};
+  ScratchDir dir;
+  DrivenGame() { p.programFolder = dir.path(); }
+};
+
+TEST(RunGame, ACloseRequestEndsTheLoopAndShutsDownOnce) {
+  enum Step { Stake, Press, Release };
+  struct Case {
+    const char* name;
+    int32_t closeIn;
+    std::vector<Step> steps;  // one per yield, before the close
+    int32_t savedCredits;
+  };
+  const Case cases[] = {
+      {"betting, no stakes", Betting, {}, 10000},
+      {"betting with stakes", Betting, {Stake}, 10000},  // the stakes come back
+      {"recap", Recap, {Press, Release}, 10000},
+      {"racing", Racing, {Stake, Press}, 9800},  // staked on a race that was started
+  };
+  for (const Case& c : cases) {
+    DrivenGame t;
+    WriteDataFiles(t.dir.path());
+    size_t step = 0;
+    bool sent = false;
+    uint64_t framesAtClose = 0;
+    t.p.onYield = [&] {
+      Game& g = t.g;
+      if (sent) return;
+      if (step < c.steps.size()) {
+        switch (c.steps[step++]) {
+          case Stake:
+            g.accounts.bets[1] = 200;
+            g.accounts.roundBetTotal = 200;
+            g.accounts.credits -= 200;
+            break;
+          case Press:
+            t.p.PressKey(kKeyEnter);
+            break;
+          case Release:
+            t.p.ReleaseAllKeys();
+            break;
+        }
+        return;
+      }
+      if (g.cycle.roundState == c.closeIn) {
+        t.p.closeRequest = true;
+        sent = true;
+        framesAtClose = t.p.presentCount;
+      }
+      if (t.p.presentCount > 200) {  // never got there: end the run anyway
+        sent = true;
+        t.p.closeRequest = true;
+      }
+    };
+    EXPECT_EQ(RunGame(t.g), 0) << c.name;
+    EXPECT_EQ(t.g.cycle.roundState, c.closeIn) << c.name;
+    EXPECT_EQ(t.p.presentCount, framesAtClose) << c.name << ": a frame ran after the close";
+    EXPECT_EQ(t.g.shell.shutdownCount, 1) << c.name;
+    EXPECT_FALSE(t.p.windowOpen) << c.name;
+    EXPECT_FALSE(t.p.displayModeSet) << c.name;
+    EXPECT_EQ(SavedCredits(t.dir.path()), c.savedCredits) << c.name;
+  }
+}
+
+TEST(RunGame, EscInBettingQuitsWithStatusZeroAndWritesTheFiles) {
+  DrivenGame t;
+  WriteDataFiles(t.dir.path());
+  int yields = 0;
+  t.p.onYield = [&] {
+    if (++yields == 1) {
+      t.g.accounts.bets[2] = 500;
+      t.g.accounts.roundBetTotal = 500;
+      t.g.accounts.credits = 9500;
+      t.p.PressKey(kKeyEsc);
+    }
+  };
+  const auto before = std::filesystem::last_write_time(t.dir.File(kSettingsFileName));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(RunGame(t.g), 0);
+  EXPECT_EQ(yields, 1);
+  EXPECT_EQ(t.g.shell.shutdownCount, 1);
+  EXPECT_EQ(SavedCredits(t.dir.path()), 10000);
+  EXPECT_NE(std::filesystem::last_write_time(t.dir.File(kSettingsFileName)), before);
+}
+
+TEST(RunGame, MissingDataFilesStopTheStartWithAnErrorAndWriteNothing) {
+  DrivenGame t;  // an empty folder
+  const int status = RunGame(t.g);
+  EXPECT_NE(status, 0);
+  EXPECT_NE(status, 1);  // not to be mistaken for the refused start
+  ASSERT_EQ(t.p.errors.size(), 1u);
+  EXPECT_NE(t.p.errors[0].find(t.g.persist.loadError), std::string::npos);
+  ASSERT_EQ(t.p.errorBoxes.size(), 1u);
+  EXPECT_NE(t.p.errorBoxes[0].find(t.g.persist.loadError), std::string::npos);
+  EXPECT_EQ(t.p.presentCount, 0u);  // the loop never ran
+  EXPECT_FALSE(t.p.displayModeSet);
+  EXPECT_FALSE(t.p.windowOpen);
+  EXPECT_EQ(t.g.shell.shutdownCount, 1);
+  EXPECT_FALSE(std::filesystem::exists(t.dir.File(kSettingsFileName)));
+  EXPECT_FALSE(std::filesystem::exists(t.dir.File(kGameTableFileName)));
+}
+
+TEST(RunGame, ASecondInstanceTouchesNothing) {
+  DrivenGame t;
+  WriteDataFiles(t.dir.path());
+  const auto tableTime = std::filesystem::last_write_time(t.dir.File(kGameTableFileName));
+  HeadlessPlatform first;  // the running game's lock, on a file description of its own
+  ASSERT_TRUE(first.AcquireInstanceLock(t.dir.File(kLockFileName)));
+  EXPECT_EQ(RunGame(t.g), 1);
+  EXPECT_TRUE(t.g.shell.refused);
+  EXPECT_EQ(t.p.errors.size(), 1u);
+  EXPECT_TRUE(t.p.errorBoxes.empty());
+  EXPECT_FALSE(t.g.media.initialised);
+  EXPECT_FALSE(t.p.displayModeSet);
+  EXPECT_FALSE(t.g.persist.dataLoaded);
+  EXPECT_EQ(t.p.presentCount, 0u);
+  EXPECT_EQ(std::filesystem::last_write_time(t.dir.File(kGameTableFileName)), tableTime);
+}
+
+// The real game started while this process holds its lock.
+TEST(RunGame, TheGameRefusesASecondStartInAnotherProcess) {
+  const std::string game = TAVLO_BINARY_DIR "/game/tavlo";
+  ASSERT_TRUE(std::filesystem::exists(game)) << game << " is not built";
+  ScratchDir dir;  // a copy of the game of its own, so no real game is disturbed
+  const std::string copy = dir.File("tavlo");
+  std::filesystem::copy_file(game, copy);
+  std::filesystem::permissions(copy, std::filesystem::perms::owner_all);
+  HeadlessPlatform holder;
+  ASSERT_TRUE(holder.AcquireInstanceLock(dir.File(kLockFileName)));
+
+  int err[2];
+  ASSERT_EQ(pipe(err), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    dup2(err[1], 2);
+    close(err[0]);
+    close(err[1]);
+    // No display at all: a refused start must not even look for one.
+    char* const argv[] = {const_cast<char*>(copy.c_str()), nullptr};
+    char* const envp[] = {const_cast<char*>("DISPLAY="), nullptr};
+    execve(copy.c_str(), argv, envp);
+    _exit(127);
+  }
+  close(err[1]);
+  std::string stderrText;
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  bool ended = false;
+  while (!ended && std::chrono::steady_clock::now() < deadline) {
+    pollfd pfd{err[0], POLLIN, 0};
+    if (poll(&pfd, 1, 100) > 0) {
+      char buf[512];
+      const ssize_t n = read(err[0], buf, sizeof buf);
+      if (n > 0) stderrText.append(buf, static_cast<size_t>(n));
+    }
+    ended = waitpid(child, &status, WNOHANG) == child;
+  }
+  if (!ended) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+  }
+  char buf[512];
+  ssize_t n;
+  while ((n = read(err[0], buf, sizeof buf)) > 0) stderrText.append(buf, static_cast<size_t>(n));
+  close(err[0]);
+  ASSERT_TRUE(ended) << "the second start kept running";
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  ASSERT_FALSE(stderrText.empty());
+  EXPECT_EQ(std::count(stderrText.begin(), stderrText.end(), '\n'), 1) << stderrText;
+  EXPECT_EQ(stderrText.back(), '\n');
+  EXPECT_FALSE(std::filesystem::exists(dir.File(kSettingsFileName)));
+}
+
+}  // namespace
+}  // namespace tavlo::test

@@ -22,11 +22,28 @@ inline size_t H(int32_t h) { return h >= 1 && h <= 6 ? static_cast<size_t>(h) : 
 
 inline int16_t I16(int32_t v) { return static_cast<int16_t>(v); }
 
+// Horses by position, through SortPaired. With no two keys equal every
+// ascending sort gives the same order, so the short insertion sort stands in
+// for it; ties, whose order is SortPaired's own, still go to SortPaired.
 void SortHorses(const std::array<int16_t, 7>& pos, std::array<int32_t, 7>& order) {
   std::array<int32_t, 7> keys{};
-  for (int32_t k = 1; k <= 6; ++k) {
-    keys[static_cast<size_t>(k)] = pos[static_cast<size_t>(k)];
-    order[static_cast<size_t>(k)] = k;
+  bool tie = false;
+  for (size_t k = 1; k <= 6; ++k) {
+    const int32_t key = pos[k];
+    size_t j = k;
+    while (j > 1 && keys[j - 1] > key) {
+      keys[j] = keys[j - 1];
+      order[j] = order[j - 1];
+      --j;
+    }
+    if (j > 1 && keys[j - 1] == key) tie = true;
+    keys[j] = key;
+    order[j] = static_cast<int32_t>(k);
+  }
+  if (!tie) return;
+  for (size_t k = 1; k <= 6; ++k) {
+    keys[k] = pos[k];
+    order[k] = static_cast<int32_t>(k);
   }
   SortPaired(keys.data(), order.data(), 1, 6);
 }

@@ -127,6 +127,32 @@ TEST(RunRaceFrame, OrdersAtTheGateAndHoldsTheHorsesThereWhileTheGaitCycles) {
   EXPECT_EQ(r.strideCounter, 0);
 }
 
+TEST(RunRaceFrame, TiedPositionsKeepTheOrderOfThePairedSort) {
+  struct Case {
+    std::array<int16_t, 7> y;
+    std::array<int32_t, 7> order;
+  };
+  const Case cases[] = {
+      {{0, 2, 1, 2, 1, 2, 1}, {0, 4, 6, 2, 1, 5, 3}},
+      {{0, 190, 190, 190, 190, 190, 190}, {0, 4, 5, 6, 1, 2, 3}},
+      {{0, 300, 100, 200, 100, 300, 50}, {0, 6, 4, 2, 3, 1, 5}},
+  };
+  for (const Case& c : cases) {
+    TestGame t;
+    PutAtGate(t.g);  // nothing moves at the gate
+    t.g.race.horseY = c.y;
+    RunRaceFrame(t.g);
+    std::array<int32_t, 7> keys{}, expected{};
+    for (size_t k = 1; k <= 6; ++k) {
+      keys[k] = c.y[k];
+      expected[k] = static_cast<int32_t>(k);
+    }
+    SortPaired(keys.data(), expected.data(), 1, 6);
+    EXPECT_EQ(expected, c.order) << "the table matches the paired sort";
+    EXPECT_EQ(t.g.race.orderByY, c.order);
+  }
+}
+
 TEST(RunRaceFrame, PaceStepsFollowTheSharedCounterFromTheRoundReset) {
   TestGame t;
   PutAtGate(t.g);

@@ -1,0 +1,94 @@
+// Races and whole rounds per second on the headless platform.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "data/file_codec.h"
+#include "game/game.h"
+#include "platform/headless/headless_platform.h"
+#include "sim.h"
+
+namespace {
+
+using namespace tavlo;
+
+// One race from the gate to the finish: the race and its camera only.
+void BM_RaceEngine(benchmark::State& state) {
+  HeadlessPlatform p;
+  Game g(p);
+  SeedRandomWith(g.rng, 7);
+  int64_t races = 0;
+  for (auto _ : state) {
+    ResetRound(g);
+    for (size_t h = 1; h <= 6; ++h) g.race.horsePace[h] = static_cast<int16_t>(RandomInRange(g, 1, 5));
+    g.outcome.winFirst = static_cast<int16_t>(1 + races % 6);
+    g.outcome.winSecond = static_cast<int16_t>(1 + (races + 3) % 6);
+    g.cycle.racePhase = PanToGate;
+    g.cycle.roundState = Racing;
+    while (g.cycle.roundState == Racing) {
+      RunRaceFrame(g);
+      StepRaceCamera(g);
+    }
+    benchmark::DoNotOptimize(g.record.lastWinningPair);
+    ++races;
+  }
+  state.counters["races_per_second"] = benchmark::Counter(static_cast<double>(races), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RaceEngine)->Unit(benchmark::kMicrosecond);
+
+// A settings file in a scratch folder, removed at exit.
+struct OptFile {
+  std::string folder;
+  OptFile() {
+    std::string templ = (std::filesystem::temp_directory_path() / "tavlo-bench-XXXXXX").string();
+    if (!mkdtemp(templ.data())) std::abort();
+    folder = templ;
+    Settings s;
+    s.creditCeiling = 1000000;
+    s.roundBetLimit = 2000;
+    s.minRoundBet = 10;
+    s.giveMargin = 300;
+    s.pairBetLimit = 500;
+    s.betUnit = 10;
+    const int32_t odds[15] = {3, 4, 5, 5, 8, 10, 10, 20, 30, 60, 80, 100, 125, 250, 500};
+    for (size_t k = 1; k <= 15; ++k) s.oddsSet[k].oddsValue = odds[k - 1];
+    s.payoutPercent = 80;
+    s.takeTarget = 2000;
+    s.marqueeRaw.fill(' ');
+    const SettingsBytes bytes = EncodeSettingsFile(1252, s, RoundRecord{}, Controller{});
+    HeadlessPlatform p;
+    if (!p.SaveFileAtomic(folder + "/TAVLO.opt", bytes.data(), bytes.size())) std::abort();
+  }
+  ~OptFile() {
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+  }
+};
+
+// Whole rounds as the simulator plays them: betting, race, result, recap.
+void BM_SimulatorRounds(benchmark::State& state) {
+  static OptFile file;
+  sim::Options opt;
+  opt.optPath = file.folder + "/TAVLO.opt";
+  opt.rounds = state.range(0);
+  opt.strategy = sim::Strategy::Random;
+  int64_t rounds = 0;
+  for (auto _ : state) {
+    ++opt.seed;
+    sim::Report report;
+    std::string error;
+    if (!sim::Run(opt, report, error)) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
+    rounds += report.rounds;
+  }
+  state.counters["rounds_per_second"] = benchmark::Counter(static_cast<double>(rounds), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SimulatorRounds)->Arg(200)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

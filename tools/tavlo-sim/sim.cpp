@@ -1,0 +1,556 @@
+#include "sim.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <numeric>
+#include <sstream>
+#include <system_error>
+
+#include "game/game.h"
+#include "platform/headless/headless_platform.h"
+
+namespace fs = std::filesystem;
+
+namespace tavlo::sim {
+
+namespace {
+
+constexpr int32_t kStartCredits = 10000;
+// A race takes about 700 frames; one that runs this long has gone wrong.
+constexpr int32_t kMaxRaceFrames = 5000;
+// The page scrolls take under 20 frames each.
+constexpr int32_t kMaxScrollFrames = 200;
+constexpr size_t kMaxSamples = 20;
+
+// The strategies' own generator, apart from the game's, so that the game's
+// draws come from its generator alone.
+struct SplitMix {
+  uint64_t s;
+  uint64_t Next() {
+    uint64_t z = (s += 0x9E3779B97F4A7C15ULL);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+  }
+  int32_t Below(int32_t n) { return static_cast<int32_t>(Next() % static_cast<uint64_t>(n)); }
+};
+
+// Copies a settings file that isn't called TAVLO.opt into a folder of its
+// own, where the game's reader finds it under its name; removed at the end.
+class FileFolder {
+ public:
+  ~FileFolder() {
+    if (!scratch_.empty()) {
+      std::error_code ec;
+      fs::remove_all(scratch_, ec);
+    }
+  }
+  bool Prepare(const std::string& path, std::string& error) {
+    std::error_code ec;
+    const fs::path p(path);
+    if (!fs::exists(p, ec)) {
+      error = "the settings file " + path + " does not exist";
+      return false;
+    }
+    if (!fs::is_regular_file(p, ec)) {
+      error = path + " is not a regular file";
+      return false;
+    }
+    if (p.filename() == kSettingsFileName) {
+      folder_ = p.has_parent_path() ? p.parent_path().string() + "/" : "./";
+      return true;
+    }
+    std::string templ = (fs::temp_directory_path(ec) / "tavlo-sim-XXXXXX").string();
+    std::vector<char> buf(templ.begin(), templ.end());
+    buf.push_back('\0');
+    if (ec || !mkdtemp(buf.data())) {
+      error = "cannot make a scratch folder for a copy of " + path;
+      return false;
+    }
+    scratch_ = buf.data();
+    folder_ = scratch_ + "/";
+    if (!fs::copy_file(p, fs::path(folder_) / kSettingsFileName, ec)) {
+      error = "cannot copy " + path + ": " + ec.message();
+      return false;
+    }
+    return true;
+  }
+  const std::string& folder() const { return folder_; }
+
+ private:
+  std::string folder_;
+  std::string scratch_;
+};
+
+class Simulation {
+ public:
+  Simulation(const Options& opt, Report& report) : opt_(opt), r_(report), g_(p_) {
+    rng_.s = opt.seed ^ 0x5DEECE66DULL;
+  }
+
+  bool Setup(const std::string& folder, std::string& error) {
+    p_.programFolder = folder;
+    p_.keepPresented = false;
+    // Read only: every way of writing a file fails, and the data stays
+    // marked as not loaded, which keeps the game's own saves quiet.
+    p_.FailCall(Call::WriteFile);
+    p_.FailCall(Call::SyncFile);
+    p_.FailCall(Call::RenameFile);
+    p_.FailCall(Call::MakeTempFile);
+    g_.shell.programFolder = folder;
+    SeedRandomWith(g_.rng, opt_.seed);
+    InitInput(g_);
+
+    g_.accounts.credits = kStartCredits;
+    if (!ReadSettingsFile(g_)) {
+      error = g_.persist.loadError.empty() ? "cannot read the settings file" : g_.persist.loadError;
+      return false;
+    }
+    g_.persist.dataLoaded = false;
+    const Settings& s = g_.settings;
+    if (s.betUnit <= 0) {
+      error = "betUnit is " + std::to_string(s.betUnit) + ": no stake could ever be placed";
+      return false;
+    }
+    if (s.creditCeiling <= kStartCredits) {
+      error = "creditCeiling is " + std::to_string(s.creditCeiling) + ": with the starting " +
+              std::to_string(kStartCredits) + " credits no race can start";
+      return false;
+    }
+    target_ = opt_.stake > 0 ? opt_.stake : std::max<int64_t>(s.minRoundBet, s.betUnit);
+    clicks_ = static_cast<int32_t>(std::min<int64_t>((target_ + s.betUnit - 1) / s.betUnit, 100000));
+
+    r_.startCredits = kStartCredits;
+    r_.payoutPercent = s.payoutPercent;
+    r_.takeTarget = s.takeTarget;
+    r_.giveTarget = g_.controller.giveTarget;
+    giving_ = g_.controller.givingPhase != 0;
+
+    // The start-up: new odds and a round reset, then the cycle enters
+    // Betting through ToBoard.
+    MakeNewOdds(g_);
+    ResetRound(g_);
+    ObservePhase();
+    return true;
+  }
+
+  bool Play(std::string& error, const Progress& progress) {
+    frameCounts_.assign(kMaxRaceFrames + 1, 0);
+    bool restartedLast = false;
+    const auto t0 = std::chrono::steady_clock::now();
+    while (r_.rounds < opt_.rounds) {
+      if (!FramesUntil(Betting, error)) return false;
+      ObservePhase();
+      if (!StakeAndStart()) {
+        if (restartedLast) {
+          error = "the settings never let a race start: with " + std::to_string(kStartCredits) +
+                  " credits the " + StrategyName(opt_.strategy) + " strategy stakes " +
+                  std::to_string(g_.accounts.roundBetTotal) + " (minRoundBet " +
+                  std::to_string(g_.settings.minRoundBet) + ", roundBetLimit " +
+                  std::to_string(g_.settings.roundBetLimit) + ", pairBetLimit " +
+                  std::to_string(g_.settings.pairBetLimit) + ")";
+          return false;
+        }
+        Restart();
+        restartedLast = true;
+        continue;
+      }
+      restartedLast = false;
+      if (!RunRace(error)) return false;
+      // Result page, recap page and back to a new board.
+      Press();
+      if (!FramesUntil(Recap, error)) return false;
+      Press();
+      p_.sounds.clear();
+      p_.texts.clear();
+      if (progress && (r_.rounds & 1023) == 0) progress(r_.rounds, opt_.rounds);
+    }
+    // The last win is paid by the next round reset.
+    if (!FramesUntil(Betting, error)) return false;
+    ObservePhase();
+    r_.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    r_.endCredits = g_.accounts.credits;
+    Summarise();
+    if (progress) progress(r_.rounds, opt_.rounds);
+    return true;
+  }
+
+ private:
+  void Violation(const std::string& what) {
+    ++r_.violations;
+    if (r_.violationSamples.size() < kMaxSamples)
+      r_.violationSamples.push_back("round " + std::to_string(r_.rounds + 1) + ": " + what);
+  }
+
+  bool FramesUntil(int32_t state, std::string& error) {
+    for (int32_t n = 0; g_.cycle.roundState != state; ++n) {
+      if (n >= kMaxScrollFrames) {
+        error = "round " + std::to_string(r_.rounds + 1) + ": the round cycle stuck in state " +
+                std::to_string(g_.cycle.roundState);
+        return false;
+      }
+      RunGameFrame(g_);
+    }
+    return true;
+  }
+
+  void Press(int key = kKeyEnter) {
+    p_.keys[static_cast<size_t>(key)] = 1;
+    HandleKeys(g_);
+    p_.keys[static_cast<size_t>(key)] = 0;
+  }
+
+  // Credits as if no restart had topped them up: the controller's bases
+  // move with every restart, so progress is measured on this scale.
+  int64_t Adjusted() const { return int64_t{g_.accounts.credits} - r_.restartDeposits; }
+
+  void ObservePhase() {
+    const bool giving = g_.controller.givingPhase != 0;
+    if (giving == giving_) return;
+    giving_ = giving;
+    const int64_t now = Adjusted();
+    if (giving) {
+      ++r_.takeToGive;
+      if (haveTakeStart_) {
+        pendingTaken_ = takeStart_ - now;
+        havePending_ = true;
+      }
+      giveStart_ = now;
+    } else {
+      ++r_.giveToTake;
+      if (havePending_) r_.cycles.push_back({pendingTaken_, now - giveStart_});
+      havePending_ = false;
+      takeStart_ = now;
+      haveTakeStart_ = true;
+    }
+  }
+
+  // One left click on a cell, through the game's betting. True if it staked.
+  bool Click(int32_t cell) {
+    Accounts& a = g_.accounts;
+    const int64_t before = int64_t{a.credits} + a.roundBetTotal;
+    const int32_t bet = a.bets[static_cast<size_t>(cell)];
+    g_.input.hoveredCell = cell;
+    g_.input.mouseButton = 1;
+    PlaceBets(g_);
+    g_.input.mouseButton = 0;
+    PlaceBets(g_);  // the button comes up: the next click acts at once
+    g_.input.hoveredCell = 0;
+    if (int64_t{a.credits} + a.roundBetTotal != before) Violation("credits + stakes changed while betting");
+    if (std::accumulate(a.bets.begin() + 1, a.bets.end(), int64_t{0}) != a.roundBetTotal)
+      Violation("roundBetTotal is not the sum of the bets");
+    return a.bets[static_cast<size_t>(cell)] != bet;
+  }
+
+  // Pairs in the order a strategy prefers them.
+  std::array<int32_t, 15> Preference() {
+    std::array<int32_t, 15> order{};
+    std::iota(order.begin(), order.end(), 1);
+    const auto& odds = g_.accounts.odds;
+    auto at = [&](int32_t k) { return odds[static_cast<size_t>(k)]; };
+    if (opt_.strategy == Strategy::Favourite) {
+      std::stable_sort(order.begin(), order.end(), [&](int32_t x, int32_t y) { return at(x) < at(y); });
+    } else if (opt_.strategy == Strategy::Longshot) {
+      // Highest odds that can still win first; those that never win last.
+      auto rank = [&](int32_t k) { return at(k) >= 125 ? -1 - int64_t{at(k)} : int64_t{at(k)}; };
+      std::stable_sort(order.begin(), order.end(), [&](int32_t x, int32_t y) { return rank(x) > rank(y); });
+    }
+    return order;
+  }
+
+  void Stake() {
+    std::array<bool, 16> full{};
+    int32_t open = 15;
+    auto refuse = [&](int32_t k) {
+      if (!full[static_cast<size_t>(k)]) --open;
+      full[static_cast<size_t>(k)] = true;
+    };
+    if (opt_.strategy == Strategy::Random) {
+      for (int32_t n = 0; n < clicks_ && open > 0;) {
+        const int32_t k = 1 + rng_.Below(15);
+        if (full[static_cast<size_t>(k)]) continue;
+        if (Click(k)) {
+          ++n;
+        } else {
+          refuse(k);
+        }
+      }
+    } else if (opt_.strategy == Strategy::Cover) {
+      do {
+        for (int32_t k = 1; k <= 15; ++k)
+          if (!full[static_cast<size_t>(k)] && !Click(k)) refuse(k);
+      } while (g_.accounts.roundBetTotal < target_ && open > 0);
+    } else {
+      const auto order = Preference();
+      size_t at = 0;
+      for (int32_t n = 0; n < clicks_ && at < order.size();) {
+        if (Click(order[at])) {
+          ++n;
+        } else {
+          ++at;  // this pair is full: go on with the next one
+        }
+      }
+    }
+  }
+
+  bool StakeAndStart() {
+    Accounts& a = g_.accounts;
+    if (a.credits < g_.settings.betUnit || a.credits >= g_.settings.creditCeiling) return false;
+    Stake();
+    Press();
+    return g_.cycle.roundState == Racing;
+  }
+
+  // The player leaves with Esc (the stakes come back) and starts the game
+  // again: 10000 credits, and the controller's stored progress re-anchored
+  // on them as the load does.
+  void Restart() {
+    Press(kKeyEsc);
+    ObservePhase();
+    ++r_.restarts;
+    r_.restartDeposits += kStartCredits - int64_t{g_.accounts.credits};
+
+    const Controller kept = g_.controller;
+    const RoundRecord record = g_.record;
+    g_.cycle = RoundCycle{};
+    g_.outcome = OutcomeState{};
+    g_.betting = BettingState{};
+    g_.race = RaceState{};
+    g_.shell.quitRequested = 0;
+    g_.accounts = Accounts{};
+    g_.accounts.credits = kStartCredits;
+    g_.record = record;
+    g_.controller = kept;
+    if (kept.givingPhase != 0) {
+      g_.controller.giveBase = kStartCredits - kept.givenSoFar;
+    } else {
+      g_.controller.takeBase = kept.takenSoFar + kStartCredits;
+    }
+    MakeNewOdds(g_);
+    ResetRound(g_);
+    ObservePhase();
+  }
+
+  bool RunRace(std::string& error) {
+    const OutcomeState& o = g_.outcome;
+    const int32_t chosen = PairIndexOf(std::min(o.winFirst, o.winSecond), std::max(o.winFirst, o.winSecond));
+    if (chosen == 0) Violation("the race started without a pair of two different horses");
+    r_.staked += g_.accounts.roundBetTotal;
+    const std::array<int32_t, 16> history = g_.record.resultHistory;
+
+    int32_t frames = 0;
+    while (g_.cycle.roundState == Racing) {
+      if (frames >= kMaxRaceFrames) {
+        error = "round " + std::to_string(r_.rounds + 1) + ": the race did not finish within " +
+                std::to_string(kMaxRaceFrames) + " frames";
+        return false;
+      }
+      RunGameFrame(g_);
+      ++frames;
+    }
+    ++frameCounts_[static_cast<size_t>(frames)];
+
+    const RoundRecord& rec = g_.record;
+    const int32_t pair = rec.lastWinningPair;
+    if (pair < 1 || pair > 15) {
+      Violation("lastWinningPair is " + std::to_string(pair));
+    } else {
+      const HorsePair hp = PairHorses(pair);
+      if (rec.resultHistory[1] != hp.first || rec.resultHistory[6] != hp.second ||
+          rec.resultHistory[11] != rec.lastOdds[static_cast<size_t>(pair)])
+        Violation("the newest history entry does not match lastWinningPair " + std::to_string(pair));
+      OddsTally& t = r_.byOdds[rec.lastOdds[static_cast<size_t>(pair)]];
+      ++t.races;
+      if (g_.accounts.roundWin > 0) {
+        ++t.paid;
+        t.won += g_.accounts.roundWin;
+      }
+    }
+    for (size_t group = 0; group < 3; ++group)
+      for (size_t e = 2; e <= 5; ++e)
+        if (rec.resultHistory[group * 5 + e] != history[group * 5 + e - 1])
+          Violation("the older history entries did not move down by one");
+    if (pair == chosen) ++r_.chosenFirstSecond;
+    r_.won += std::max(g_.accounts.roundWin, 0);
+    ++r_.rounds;
+    return true;
+  }
+
+  void Summarise() {
+    int64_t seen = 0;
+    const int64_t middle = (r_.rounds + 1) / 2;
+    bool haveMin = false;
+    for (size_t f = 0; f < frameCounts_.size(); ++f) {
+      if (frameCounts_[f] == 0) continue;
+      if (!haveMin) {
+        r_.framesMin = static_cast<int32_t>(f);
+        haveMin = true;
+      }
+      r_.framesMax = static_cast<int32_t>(f);
+      if (seen < middle && seen + frameCounts_[f] >= middle) r_.framesMedian = static_cast<int32_t>(f);
+      seen += frameCounts_[f];
+    }
+  }
+
+  const Options& opt_;
+  Report& r_;
+  HeadlessPlatform p_;
+  Game g_;
+  SplitMix rng_{};
+  int64_t target_ = 0;
+  int32_t clicks_ = 0;
+  std::vector<int64_t> frameCounts_;
+  bool giving_ = false;
+  bool haveTakeStart_ = false;
+  int64_t takeStart_ = 0;
+  bool havePending_ = false;
+  int64_t pendingTaken_ = 0;
+  int64_t giveStart_ = 0;
+};
+
+std::string Fixed(double v, int digits) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", digits, v);
+  return buf;
+}
+
+std::string JsonString(const std::string& s) {
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
+      out += buf;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+double Rtp(const Report& r) { return r.staked > 0 ? static_cast<double>(r.won) / static_cast<double>(r.staked) : 0; }
+double Ratio(const ControllerCycle& c) {
+  return c.taken != 0 ? static_cast<double>(c.given) / static_cast<double>(c.taken) : 0;
+}
+double Fraction(int64_t n, int64_t d) { return d > 0 ? static_cast<double>(n) / static_cast<double>(d) : 0; }
+double PerSecond(const Report& r) { return r.seconds > 0 ? static_cast<double>(r.rounds) / r.seconds : 0; }
+
+}  // namespace
+
+bool ParseStrategy(const std::string& name, Strategy& out) {
+  for (Strategy s : {Strategy::Random, Strategy::Favourite, Strategy::Longshot, Strategy::Cover}) {
+    if (name == StrategyName(s)) {
+      out = s;
+      return true;
+    }
+  }
+  return false;
+}
+
+const char* StrategyName(Strategy s) {
+  switch (s) {
+    case Strategy::Random: return "random";
+    case Strategy::Favourite: return "favourite";
+    case Strategy::Longshot: return "longshot";
+    case Strategy::Cover: return "cover";
+  }
+  return "?";
+}
+
+bool Run(const Options& opt, Report& report, std::string& error, const Progress& progress) {
+  report = Report{};
+  if (opt.rounds <= 0) {
+    error = "the number of rounds must be at least 1";
+    return false;
+  }
+  FileFolder folder;
+  if (!folder.Prepare(opt.optPath, error)) return false;
+  auto sim = std::make_unique<Simulation>(opt, report);
+  if (!sim->Setup(folder.folder(), error)) return false;
+  return sim->Play(error, progress);
+}
+
+std::string FormatText(const Options& opt, const Report& r) {
+  std::ostringstream o;
+  o << "Strategy " << StrategyName(opt.strategy) << ", seed " << opt.seed << "\n";
+  o << "Rounds            " << r.rounds << "\n";
+  o << "Staked            " << r.staked << "\n";
+  o << "Won               " << r.won << "\n";
+  o << "Return to player  " << Fixed(100.0 * Rtp(r), 2) << " %\n";
+  o << "Credits           " << r.startCredits << " -> " << r.endCredits;
+  if (r.restarts > 0) o << " (" << r.restarts << " restarts put in " << r.restartDeposits << ")";
+  o << "\n\n";
+  o << "Controller        payoutPercent " << r.payoutPercent << ", takeTarget " << r.takeTarget
+    << ", giveTarget " << r.giveTarget << "\n";
+  o << "Phase switches    take->give " << r.takeToGive << ", give->take " << r.giveToTake << "\n";
+  o << "Complete cycles   " << r.cycles.size() << "\n";
+  if (!r.cycles.empty()) {
+    double lo = Ratio(r.cycles[0]), hi = lo;
+    int64_t taken = 0, given = 0;
+    for (const ControllerCycle& c : r.cycles) {
+      lo = std::min(lo, Ratio(c));
+      hi = std::max(hi, Ratio(c));
+      taken += c.taken;
+      given += c.given;
+    }
+    o << "  given/taken     all cycles " << Fixed(100.0 * Fraction(given, taken), 2) << " % (min "
+      << Fixed(100.0 * lo, 2) << " %, max " << Fixed(100.0 * hi, 2) << " %) against "
+      << r.payoutPercent << " %\n";
+    const size_t shown = std::min<size_t>(r.cycles.size(), 10);
+    for (size_t i = 0; i < shown; ++i)
+      o << "  cycle " << (i + 1) << "         taken " << r.cycles[i].taken << ", given " << r.cycles[i].given
+        << ", " << Fixed(100.0 * Ratio(r.cycles[i]), 2) << " %\n";
+    if (shown < r.cycles.size()) o << "  ... (--json lists every cycle)\n";
+  }
+  o << "\nWins by odds value (odds: races won, paid to the player, amount paid)\n";
+  for (const auto& [odds, t] : r.byOdds)
+    o << "  " << odds << ": " << t.races << " (" << Fixed(100.0 * Fraction(t.races, r.rounds), 2) << " %), "
+      << t.paid << ", " << t.won << "\n";
+  o << "\nFrames per race   min " << r.framesMin << ", median " << r.framesMedian << ", max " << r.framesMax
+    << "\n";
+  o << "Chosen pair home  " << r.chosenFirstSecond << " of " << r.rounds << " ("
+    << Fixed(100.0 * Fraction(r.chosenFirstSecond, r.rounds), 4) << " %)\n";
+  o << "Invariants broken " << r.violations << "\n";
+  for (const std::string& s : r.violationSamples) o << "  " << s << "\n";
+  o << "Speed             " << Fixed(PerSecond(r), 0) << " rounds per second\n";
+  return o.str();
+}
+
+std::string FormatJson(const Options& opt, const Report& r) {
+  std::ostringstream o;
+  o << "{\"strategy\":" << JsonString(StrategyName(opt.strategy)) << ",\"seed\":" << opt.seed
+    << ",\"rounds\":" << r.rounds << ",\"staked\":" << r.staked << ",\"won\":" << r.won
+    << ",\"return_to_player\":" << Fixed(Rtp(r), 6) << ",\"start_credits\":" << r.startCredits
+    << ",\"end_credits\":" << r.endCredits << ",\"restarts\":" << r.restarts
+    << ",\"restart_deposits\":" << r.restartDeposits << ",\"payout_percent\":" << r.payoutPercent
+    << ",\"take_target\":" << r.takeTarget << ",\"give_target\":" << r.giveTarget
+    << ",\"phase_switches\":{\"take_to_give\":" << r.takeToGive << ",\"give_to_take\":" << r.giveToTake << "}"
+    << ",\"cycles\":[";
+  for (size_t i = 0; i < r.cycles.size(); ++i)
+    o << (i ? "," : "") << "{\"taken\":" << r.cycles[i].taken << ",\"given\":" << r.cycles[i].given
+      << ",\"ratio\":" << Fixed(Ratio(r.cycles[i]), 6) << "}";
+  o << "],\"wins_by_odds\":{";
+  bool first = true;
+  for (const auto& [odds, t] : r.byOdds) {
+    o << (first ? "" : ",") << "\"" << odds << "\":{\"races\":" << t.races << ",\"paid\":" << t.paid
+      << ",\"won\":" << t.won << "}";
+    first = false;
+  }
+  o << "},\"frames_per_race\":{\"min\":" << r.framesMin << ",\"median\":" << r.framesMedian
+    << ",\"max\":" << r.framesMax << "}"
+    << ",\"chosen_pair_first_second\":" << Fixed(Fraction(r.chosenFirstSecond, r.rounds), 6)
+    << ",\"chosen_pair_misses\":" << (r.rounds - r.chosenFirstSecond)
+    << ",\"invariant_violations\":" << r.violations << ",\"violation_samples\":[";
+  for (size_t i = 0; i < r.violationSamples.size(); ++i) o << (i ? "," : "") << JsonString(r.violationSamples[i]);
+  o << "],\"seconds\":" << Fixed(r.seconds, 3) << ",\"rounds_per_second\":" << Fixed(PerSecond(r), 1) << "}\n";
+  return o.str();
+}
+
+}  // namespace tavlo::sim

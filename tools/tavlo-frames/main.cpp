@@ -1,0 +1,320 @@
+// tavlo-frames: plays scripted rounds of the game on the headless platform
+// and writes chosen frames as PNG pictures, so that a person can look at
+// what the game draws.
+//
+//   tavlo-frames --pack TAVLO.dat --opt TAVLO.opt --out DIR --frames 1,40,200
+//                [--table GameTable.dat] [--seed S]
+//
+// The files are copied into a scratch folder first; the originals are never
+// written. Frame n is the picture presented by the n-th pass of the main
+// loop. The script stakes on one pair per round, starts the race, and goes on
+// through the result and the recap page to the next round, until the last
+// chosen frame.
+#include <cairo.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <system_error>
+
+#include "game/game.h"
+#include "platform/headless/headless_platform.h"
+
+namespace fs = std::filesystem;
+using namespace tavlo;
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: tavlo-frames --pack FILE --opt FILE --out DIR --frames N[,N...] [--table FILE] [--seed S]\n";
+constexpr int kMaxFrame = 100000;
+
+struct Options {
+  std::string pack, opt, table, out;
+  std::set<int> frames;
+  uint64_t seed = 1;
+};
+
+bool ParseNumber(const std::string& text, uint64_t max, uint64_t& out) {
+  if (text.empty() || text.size() > 19) return false;
+  uint64_t v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + static_cast<uint64_t>(c - '0');
+  }
+  if (v > max) return false;
+  out = v;
+  return true;
+}
+
+bool ParseFrames(const std::string& list, std::set<int>& out) {
+  size_t start = 0;
+  while (start <= list.size()) {
+    const size_t comma = std::min(list.find(',', start), list.size());
+    uint64_t n = 0;
+    if (!ParseNumber(list.substr(start, comma - start), kMaxFrame, n) || n == 0) return false;
+    out.insert(static_cast<int>(n));
+    start = comma + 1;
+  }
+  return !out.empty();
+}
+
+bool ParseArgs(int argc, char** argv, Options& o, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (i + 1 >= argc) {
+      error = "missing value after " + a;
+      return false;
+    }
+    const std::string v = argv[++i];
+    if (a == "--pack") {
+      o.pack = v;
+    } else if (a == "--opt") {
+      o.opt = v;
+    } else if (a == "--table") {
+      o.table = v;
+    } else if (a == "--out") {
+      o.out = v;
+    } else if (a == "--frames") {
+      if (!ParseFrames(v, o.frames)) {
+        error = "--frames takes frame numbers 1 to " + std::to_string(kMaxFrame) + " separated by commas";
+        return false;
+      }
+    } else if (a == "--seed") {
+      if (!ParseNumber(v, UINT64_MAX / 10, o.seed)) {
+        error = "--seed takes a whole number";
+        return false;
+      }
+    } else {
+      error = "unknown option " + a;
+      return false;
+    }
+  }
+  if (o.pack.empty() || o.opt.empty() || o.out.empty() || o.frames.empty()) {
+    error = "--pack, --opt, --out and --frames are required";
+    return false;
+  }
+  return true;
+}
+
+// A scratch folder holding copies of the files the game reads beside itself.
+class Scratch {
+ public:
+  bool Make(std::string& error) {
+    std::string templ = (fs::temp_directory_path() / "tavlo-frames-XXXXXX").string();
+    if (!mkdtemp(templ.data())) {
+      error = "cannot make a scratch folder";
+      return false;
+    }
+    path_ = templ;
+    return true;
+  }
+  ~Scratch() {
+    std::error_code ec;
+    if (!path_.empty()) fs::remove_all(path_, ec);
+  }
+  std::string Folder() const { return path_ + "/"; }
+
+ private:
+  std::string path_;
+};
+
+bool CopyInto(const std::string& from, const std::string& to, std::string& error) {
+  std::error_code ec;
+  fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+  if (ec) error = "cannot copy " + from + ": " + ec.message();
+  return !ec;
+}
+
+// RGB565 back buffer to a PNG file through cairo.
+bool WritePng(const Surface& s, const std::string& path) {
+  cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_RGB24, s.width, s.height);
+  if (cairo_surface_status(img) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(img);
+    return false;
+  }
+  cairo_surface_flush(img);
+  unsigned char* data = cairo_image_surface_get_data(img);
+  const int stride = cairo_image_surface_get_stride(img);
+  for (int y = 0; y < s.height; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+    for (int x = 0; x < s.width; ++x) {
+      const uint16_t p = s.At(x, y);
+      // Widen each channel, repeating its top bits so white stays white.
+      const uint32_t r5 = p >> 11, g6 = (p >> 5) & 0x3F, b5 = p & 0x1F;
+      const uint32_t r = (r5 << 3) | (r5 >> 2), g = (g6 << 2) | (g6 >> 4), b = (b5 << 3) | (b5 >> 2);
+      row[x] = (r << 16) | (g << 8) | b;
+    }
+  }
+  cairo_surface_mark_dirty(img);
+  const bool ok = cairo_surface_write_to_png(img, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(img);
+  return ok;
+}
+
+bool AnySheetLoaded(const Sheets& s) {
+  if (s.backSheet.surface || s.dataSheet.surface || s.handSheet.surface || s.numSheet.surface ||
+      s.textSheet.surface || s.doorSheet.surface)
+    return true;
+  for (size_t h = 1; h <= 6; ++h)
+    if (s.horseSheets[h].surface) return true;
+  return false;
+}
+
+void LoadAllSheets(Game& g) {
+  Sheets& s = g.sheets;
+  Sheet* slots[12] = {&s.backSheet,      &s.dataSheet,      &s.horseSheets[1], &s.horseSheets[2],
+                      &s.horseSheets[3], &s.horseSheets[4], &s.horseSheets[5], &s.horseSheets[6],
+                      &s.handSheet,      &s.numSheet,       &s.textSheet,      &s.doorSheet};
+  const char* names[12] = {"back.bmp", "data.bmp", "m1.bmp",   "m2.bmp",  "m3.bmp",   "m4.bmp",
+                           "m5.bmp",   "m6.bmp",   "hand.bmp", "num.bmp", "text.bmp", "door.bmp"};
+  for (int i = 0; i < 12; ++i) *slots[i] = LoadSheet(g, names[i], ColorToPixel(g.media, 0, 255, 0));
+}
+
+// The player of the scripted rounds: it acts on what state the round is in
+// and how long it has been there.
+class Player {
+ public:
+  explicit Player(HeadlessPlatform& p) : p_(p) {}
+
+  void BeforePass(const Game& g) {
+    p_.ReleaseAllKeys();
+    p_.buttons.fill(0);
+    const int32_t state = g.cycle.roundState;
+    if (state != lastState_) {
+      lastState_ = state;
+      inState_ = 0;
+      if (state == Betting) ++round_;
+    }
+    ++inState_;
+    switch (state) {
+      case Betting:
+        if (inState_ == 5) {
+          // One stake per round, on a different pair each time.
+          if (!PointAt(g, (round_ * 4) % 15 + 1)) break;
+          p_.buttons[0] = 1;
+        } else if (inState_ == 20) {
+          p_.PressKey(kKeyEnter);
+        }
+        break;
+      case Finished:
+      case Recap:
+        if (inState_ == 45) p_.PressKey(kKeyEnter);
+        break;
+      default:
+        break;
+    }
+  }
+
+ private:
+  bool PointAt(const Game& g, int32_t cell) {
+    for (int32_t y = 0; y < 480; ++y)
+      for (int32_t x = 0; x < 640; ++x)
+        if (CellAtPoint(g, x, y) == cell) {
+          p_.cursorX = x;
+          p_.cursorY = y;
+          return true;
+        }
+    return false;
+  }
+
+  HeadlessPlatform& p_;
+  int32_t lastState_ = -1;
+  int inState_ = 0;
+  int round_ = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  std::string error;
+  if (!ParseArgs(argc, argv, o, error)) {
+    std::fprintf(stderr, "tavlo-frames: %s\n%s", error.c_str(), kUsage);
+    return 2;
+  }
+  std::error_code ec;
+  fs::create_directories(o.out, ec);
+  if (ec) {
+    std::fprintf(stderr, "tavlo-frames: cannot make %s: %s\n", o.out.c_str(), ec.message().c_str());
+    return 1;
+  }
+
+  Scratch scratch;
+  if (!scratch.Make(error)) {
+    std::fprintf(stderr, "tavlo-frames: %s\n", error.c_str());
+    return 1;
+  }
+  const std::string folder = scratch.Folder();
+  std::string table = o.table;
+  if (table.empty()) table = (fs::path(o.opt).parent_path() / kGameTableFileName).string();
+  if (!CopyInto(o.pack, folder + kPackFileName, error) || !CopyInto(o.opt, folder + kSettingsFileName, error)) {
+    std::fprintf(stderr, "tavlo-frames: %s\n", error.c_str());
+    return 1;
+  }
+  if (fs::exists(table)) {
+    if (!CopyInto(table, folder + kGameTableFileName, error)) {
+      std::fprintf(stderr, "tavlo-frames: %s\n", error.c_str());
+      return 1;
+    }
+  } else {
+    // The game writes only the balance into this record; an empty one will do.
+    FILE* f = std::fopen((folder + kGameTableFileName).c_str(), "wb");
+    const unsigned char zeros[kGameTableFileSize] = {};
+    if (!f || std::fwrite(zeros, 1, sizeof zeros, f) != sizeof zeros) {
+      if (f) std::fclose(f);
+      std::fprintf(stderr, "tavlo-frames: cannot write a blank %s\n", kGameTableFileName);
+      return 1;
+    }
+    std::fclose(f);
+  }
+
+  HeadlessPlatform p;
+  p.programFolder = folder;
+  p.keepPresented = false;  // the back buffer is read straight after each pass
+  p.renderText = true;      // the message and the loading text, in the machine's font
+  Game g(p);
+  SeedRandomWith(g.rng, o.seed);
+  g.shell.programFolder = folder;
+
+  // The start-up sequence, without the endless loop.
+  InitMedia(g, 496, 384, 640, 480, 16, 30);
+  InitClipper(g);
+  LoadAllSheets(g);
+  LoadSounds(g, SoundEntryNames());
+  if (!AnySheetLoaded(g.sheets))
+    std::fprintf(stderr, "tavlo-frames: warning: no picture could be loaded from %s\n", o.pack.c_str());
+  if (!LoadPersistentData(g)) {
+    std::fprintf(stderr, "tavlo-frames: %s\n", g.persist.loadError.c_str());
+    return 1;
+  }
+  MakeNewOdds(g);
+  ResetRound(g);
+
+  Player player(p);
+  const int last = *o.frames.rbegin();
+  int written = 0;
+  for (int frame = 1; frame <= last; ++frame) {
+    player.BeforePass(g);
+    if (!RunLoopPass(g)) {
+      std::fprintf(stderr, "tavlo-frames: the game ended at frame %d\n", frame);
+      return 1;
+    }
+    if (!o.frames.count(frame)) continue;
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%05d.png", frame);
+    const std::string path = (fs::path(o.out) / name).string();
+    if (!g.media.hasBackBuffer || !WritePng(g.media.backBuffer, path)) {
+      std::fprintf(stderr, "tavlo-frames: cannot write %s\n", path.c_str());
+      return 1;
+    }
+    ++written;
+    std::printf("%s (round state %d, camera %d,%d)\n", path.c_str(), g.cycle.roundState, g.cycle.cameraX,
+                g.cycle.cameraY);
+  }
+  std::printf("%d frame%s written\n", written, written == 1 ? "" : "s");
+  return 0;
+}

@@ -1,0 +1,417 @@
+// The round cycle: transitions, latches, scrolls, the race camera, Esc and
+// the blink.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/test_game.h"
+
+namespace tavlo::test {
+namespace {
+
+using Sound = HeadlessPlatform::SoundEvent;
+
+// A started game with settings that allow a race, every sound loaded so
+// that the cues reach the platform, and the first odds made.
+struct CycleGame : TestGame {
+  CycleGame() {
+    InitMedia(g, 496, 384, 640, 480, 16, 30);
+    Settings& s = g.settings;
+    s.creditCeiling = 1000000;
+    s.roundBetLimit = 5000;
+    s.minRoundBet = 100;
+    s.pairBetLimit = 1000;
+    s.betUnit = 100;
+    s.payoutPercent = 90;
+    s.takeTarget = 5000;
+    for (size_t k = 1; k <= 15; ++k) s.oddsSet[k].oddsValue = static_cast<int32_t>(2 * k + 1);
+    g.accounts.credits = 10000;
+    g.sound.deviceOpen = true;
+    g.sound.slotCount = kSoundCount;
+    g.sound.loaded.fill(true);
+    MakeNewOdds(g);
+    ResetRound(g);
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) RunGameFrame(g);
+  }
+  // One poll of the keys with exactly these held.
+  void Keys(std::initializer_list<int> held) {
+    p.ReleaseAllKeys();
+    for (int k : held) p.PressKey(k);
+    HandleKeys(g);
+  }
+  void Stake(int32_t pair, int32_t amount) {
+    g.accounts.bets[static_cast<size_t>(pair)] += amount;
+    g.accounts.roundBetTotal += amount;
+    g.accounts.credits -= amount;
+  }
+  // The cues since the last call, as "play 16", "loop 21", "stop 16".
+  std::vector<std::string> Cues() {
+    std::vector<std::string> out;
+    for (const Sound& s : p.sounds) {
+      if (s.kind == Sound::Load) continue;
+      const char* kind = s.kind == Sound::Stop ? "stop " : s.loop ? "loop " : "play ";
+      out.push_back(kind + std::to_string(s.slot));
+    }
+    p.sounds.clear();
+    return out;
+  }
+};
+
+using Cues = std::vector<std::string>;
+
+TEST(RoundCycle, TheFirstFrameEntersBettingAndPlaysPrepare) {
+  CycleGame t;
+  t.g.marquee.marqueeX = 7;
+  t.Frames(1);
+  EXPECT_EQ(t.g.cycle.roundState, Betting);
+  EXPECT_EQ(t.g.cycle.cameraY, 0);
+  EXPECT_GE(t.g.marquee.marqueeX, 470);  // restarted at 480, then stepped once by the status bar
+  EXPECT_EQ(t.Cues(), Cues{"play 16"});
+  EXPECT_EQ(t.p.presentCount, 1u);
+}
+
+TEST(RoundCycle, PageScrollsTakeTheirFrameCounts) {
+  struct Case {
+    int32_t state, fromY;
+    int scrollFrames;  // frames that only move the camera
+    int32_t lastScrollY, to, arrivedY;
+  };
+  const Case cases[] = {
+      {ToBoard, 390, 16, -10, Betting, 0},
+      {BoardToRecap, 0, 16, 400, Recap, 390},
+      {ResultToRecap, 740, 14, 390, Recap, 390},
+  };
+  for (const Case& c : cases) {
+    CycleGame t;
+    t.g.cycle.roundState = c.state;
+    t.g.cycle.cameraY = c.fromY;
+    t.g.marquee.marqueeX = 7;
+    for (int i = 1; i <= c.scrollFrames; ++i) {
+      t.Frames(1);
+      ASSERT_EQ(t.g.cycle.roundState, c.state) << "frame " << i;
+      ASSERT_EQ(t.g.cycle.cameraY, c.fromY + (c.state == BoardToRecap ? 25 : -25) * i);
+      ASSERT_EQ(t.g.cycle.cameraX, 0);
+    }
+    EXPECT_EQ(t.g.cycle.cameraY, c.lastScrollY);
+    EXPECT_TRUE(t.Cues().empty());
+    EXPECT_EQ(t.g.marquee.marqueeX, 7);
+    t.Frames(1);
+    EXPECT_EQ(t.g.cycle.roundState, c.to) << "from state " << c.state;
+    EXPECT_EQ(t.g.cycle.cameraY, c.arrivedY);
+    EXPECT_EQ(t.g.cycle.cameraX, 0);
+    EXPECT_GE(t.g.marquee.marqueeX, 470);  // restarted at 480, then stepped once
+    EXPECT_EQ(t.Cues(), Cues{"play 16"});
+  }
+}
+
+TEST(RoundCycle, TheActionKeyInBettingDependsOnTheStakes) {
+  struct Case {
+    const char* name;
+    int32_t stake, credits;
+    int32_t to;
+    bool latch;
+    Cues cues;
+  };
+  const Case cases[] = {
+      {"valid stakes start the race", 200, 10000, Racing, false, {"stop 16", "play 17"}},
+      {"no stakes go to the recap page", 0, 10000, BoardToRecap, false, {"play 20"}},
+      {"stakes below the minimum", 50, 10000, Betting, true, {}},
+      {"credits at the ceiling", 200, 1000000, Betting, true, {}},
+  };
+  for (const Case& c : cases) {
+    CycleGame t;
+    t.Frames(1);
+    t.Cues();
+    t.g.accounts.credits = c.credits + c.stake;
+    if (c.stake > 0) t.Stake(1, c.stake);
+    t.g.cycle.racePhase = Arrived;
+    t.Keys({kKeyEnter});
+    EXPECT_EQ(t.g.cycle.roundState, c.to) << c.name;
+    EXPECT_EQ(t.g.cycle.actionLatch, c.latch) << c.name;
+    EXPECT_EQ(t.Cues(), c.cues) << c.name;
+    if (c.to == Racing) {
+      EXPECT_EQ(t.g.cycle.racePhase, PanToGate);
+      EXPECT_FALSE(t.g.cycle.oddsFresh);  // StartRace ran
+    }
+  }
+}
+
+TEST(RoundCycle, EachActionKeyStandsForOnePressWhateverKeyItIs) {
+  for (int key : {kKeyEnter, kKeySpace, kKeyPadEnter}) {
+    CycleGame t;
+    t.Frames(1);
+    t.Keys({key});
+    ASSERT_EQ(t.g.cycle.roundState, BoardToRecap) << key;
+    // Held through the scroll: the press is spent.
+    for (int i = 0; i < 20; ++i) {
+      t.Keys({key});
+      t.Frames(1);
+    }
+    EXPECT_EQ(t.g.cycle.roundState, Recap) << key;
+    t.Keys({});
+    t.Keys({key});
+    EXPECT_EQ(t.g.cycle.roundState, ToBoard) << key;
+  }
+}
+
+TEST(RoundCycle, StakesThatCannotRaceNeedTheKeyReleasedFirst) {
+  CycleGame t;
+  t.Frames(1);
+  t.Stake(1, 50);
+  t.Keys({kKeySpace});
+  ASSERT_EQ(t.g.cycle.roundState, Betting);
+  t.Stake(1, 100);  // now enough, but the key is still held
+  t.Keys({kKeySpace});
+  EXPECT_EQ(t.g.cycle.roundState, Betting);
+  t.Keys({});
+  t.Keys({kKeySpace});
+  EXPECT_EQ(t.g.cycle.roundState, Racing);
+}
+
+TEST(RoundCycle, ABoardLeftWithoutStakesComesBackWithTheSameOdds) {
+  CycleGame t;
+  t.Frames(1);
+  const auto odds = t.g.accounts.odds;
+  const auto forecast = t.g.accounts.forecast;
+  t.Keys({kKeyEnter});
+  t.Keys({});
+  t.Frames(17);
+  ASSERT_EQ(t.g.cycle.roundState, Recap);
+  t.Keys({kKeyEnter});
+  t.Keys({});
+  t.Frames(17);
+  ASSERT_EQ(t.g.cycle.roundState, Betting);
+  EXPECT_EQ(t.g.accounts.odds, odds);
+  EXPECT_EQ(t.g.accounts.forecast, forecast);
+  EXPECT_EQ(t.Cues(), (Cues{"play 16", "play 20", "play 16", "play 20", "play 16"}));
+}
+
+TEST(RoundCycle, AfterARaceTheRecapPressMakesNewOdds) {
+  CycleGame t;
+  t.g.cycle.roundState = Recap;
+  t.g.cycle.cameraY = 390;
+  t.g.cycle.oddsFresh = false;  // raced
+  t.Keys({kKeyEnter});
+  EXPECT_EQ(t.g.cycle.roundState, ToBoard);
+  EXPECT_TRUE(t.g.cycle.oddsFresh);
+  EXPECT_EQ(t.Cues(), Cues{"play 20"});
+}
+
+TEST(RoundCycle, HoldingTheKeyFromFinishedStopsAtRecap) {
+  CycleGame t;
+  t.g.cycle.roundState = Finished;
+  t.g.cycle.cameraY = 740;
+  t.Keys({kKeyEnter});
+  ASSERT_EQ(t.g.cycle.roundState, ResultToRecap);
+  EXPECT_EQ(t.Cues(), Cues{"play 20"});
+  for (int i = 0; i < 40; ++i) {
+    t.Keys({kKeyEnter});
+    t.Frames(1);
+  }
+  EXPECT_EQ(t.g.cycle.roundState, Recap);
+  EXPECT_EQ(t.g.cycle.cameraY, 390);
+}
+
+TEST(RoundCycle, EscQuitsFromBettingOnlyAndGivesTheStakesBack) {
+  for (int32_t state : {ToBoard, Racing, Finished, ResultToRecap, Recap, BoardToRecap}) {
+    CycleGame t;
+    t.g.cycle.roundState = state;
+    t.g.accounts.roundBetTotal = 300;
+    t.Keys({kKeyEsc});
+    EXPECT_EQ(t.g.shell.quitRequested, 0) << "state " << state;
+    EXPECT_EQ(t.g.accounts.credits, 10000) << "state " << state;
+  }
+  struct Case {
+    int32_t stake;
+  };
+  for (const Case c : {Case{0}, Case{300}}) {
+    CycleGame t;
+    t.Frames(1);
+    if (c.stake) t.Stake(4, c.stake);
+    t.Keys({kKeyEsc});
+    EXPECT_NE(t.g.shell.quitRequested, 0);
+    EXPECT_EQ(t.g.accounts.credits, 10000);
+    EXPECT_EQ(t.g.accounts.bets[4], c.stake);  // the stakes stay recorded
+    EXPECT_EQ(t.g.accounts.roundBetTotal, c.stake);
+  }
+}
+
+TEST(RoundCycle, EscHeldFromRacingIntoBettingWaitsForANewPress) {
+  CycleGame t;
+  t.g.cycle.roundState = Racing;
+  t.Keys({kKeyEsc});
+  t.g.cycle.roundState = Betting;  // the round came round while Esc stayed down
+  t.Keys({kKeyEsc});
+  EXPECT_EQ(t.g.shell.quitRequested, 0);
+  t.Keys({});
+  EXPECT_EQ(t.g.shell.quitRequested, 0);
+  t.Keys({kKeyEsc});
+  EXPECT_NE(t.g.shell.quitRequested, 0);
+}
+
+TEST(RoundCycle, EscAndTheActionKeyAreHandledInTheSamePoll) {
+  CycleGame t;
+  t.Frames(1);
+  t.Keys({kKeyEsc, kKeyEnter});
+  EXPECT_NE(t.g.shell.quitRequested, 0);
+  EXPECT_EQ(t.g.cycle.roundState, BoardToRecap);
+}
+
+TEST(RoundCycle, BlinkFlipsOnEveryEleventhFrame) {
+  CycleGame t;
+  std::vector<int> flips;
+  bool last = t.g.cycle.blinkOn;
+  for (int frame = 1; frame <= 40; ++frame) {
+    t.Frames(1);
+    if (t.g.cycle.blinkOn != last) flips.push_back(frame);
+    last = t.g.cycle.blinkOn;
+  }
+  EXPECT_EQ(flips, (std::vector<int>{11, 22, 33}));
+}
+
+// --- the race camera, with the horses placed by hand ---
+
+struct CameraGame : CycleGame {
+  CameraGame() {
+    g.cycle.roundState = Racing;
+    g.cycle.racePhase = PanToGate;
+    g.cycle.cameraX = 0;
+    g.cycle.cameraY = 0;
+    g.cycle.cameraSpeed = 20;
+    for (int32_t i = 1; i <= 6; ++i) {
+      g.race.orderByX[static_cast<size_t>(i)] = i;
+      g.race.orderByY[static_cast<size_t>(i)] = i;
+    }
+  }
+  void Place(int32_t horse, int16_t x, int16_t y) {
+    g.race.horseX[static_cast<size_t>(horse)] = x;
+    g.race.horseY[static_cast<size_t>(horse)] = y;
+  }
+  int StepUntilPhaseChanges(int limit = 1000) {
+    const int32_t phase = g.cycle.racePhase;
+    for (int n = 1; n <= limit; ++n) {
+      StepRaceCamera(g);
+      if (g.cycle.racePhase != phase) return n;
+    }
+    return -1;
+  }
+};
+
+TEST(RaceCamera, FollowsTheRaceThroughEveryPhase) {
+  CameraGame t;
+  RoundCycle& c = t.g.cycle;
+
+  // To the gate at 20 a frame: 25 frames from 0 to 500.
+  EXPECT_EQ(t.StepUntilPhaseChanges(), 25);
+  EXPECT_EQ(c.racePhase, FollowOut);
+  EXPECT_EQ(c.cameraX, 500);
+  EXPECT_EQ(c.cameraSpeed, 15);
+  EXPECT_EQ(t.Cues(), Cues{"play 18"});
+
+  // The front runner (orderByX entry 6) 300 pixels from the left edge; the
+  // camera never moves back.
+  t.Place(6, 1000, 100);
+  StepRaceCamera(t.g);
+  EXPECT_EQ(c.cameraX, 700);
+  t.Place(6, 900, 100);
+  StepRaceCamera(t.g);
+  EXPECT_EQ(c.cameraX, 700);
+  t.Place(6, 4440, 100);
+  StepRaceCamera(t.g);
+  EXPECT_EQ(c.cameraX, 4140);
+  EXPECT_EQ(c.racePhase, FollowOut);
+  t.Place(6, 4441, 100);
+  StepRaceCamera(t.g);
+  EXPECT_EQ(c.cameraX, 4141);
+  EXPECT_EQ(c.racePhase, TurnPan);
+  EXPECT_EQ(t.Cues(), Cues{"loop 21"});
+
+  // On to 4600, slowing from 15 to 5, going down past 4450.
+  std::vector<int32_t> xs;
+  t.g.race.orderByY = {0, 3, 1, 2, 6, 5, 4};
+  while (c.racePhase == TurnPan && xs.size() < 200) {
+    StepRaceCamera(t.g);
+    xs.push_back(c.cameraX);
+  }
+  ASSERT_GE(xs.size(), 12u);
+  EXPECT_EQ((std::vector<int32_t>(xs.begin(), xs.begin() + 12)),
+            (std::vector<int32_t>{4156, 4170, 4183, 4195, 4206, 4216, 4225, 4233, 4240, 4246,
+                                  4251, 4256}));
+  EXPECT_EQ(c.racePhase, FollowTurn);
+  EXPECT_EQ(c.cameraX, 4600);
+  EXPECT_EQ(c.cameraSpeed, 5);
+  EXPECT_EQ(c.cameraY, 155);  // 31 steps of 5 beyond x 4450: 4451 ... 4601
+  EXPECT_EQ(c.homeOrder, (std::array<int16_t, 7>{0, 4, 5, 6, 2, 1, 3}));
+
+  // Down with the lowest horse (orderByY entry 6), 200 pixels from the top.
+  t.Place(4, 4700, 500);
+  StepRaceCamera(t.g);
+  EXPECT_EQ(c.cameraY, 300);
+  t.Place(4, 4700, 450);
+  StepRaceCamera(t.g);
+  EXPECT_EQ(c.cameraY, 300);
+  t.g.race.orderByY = {0, 1, 2, 3, 4, 5, 6};
+  t.Place(6, 4700, 810);
+  StepRaceCamera(t.g);
+  EXPECT_EQ(c.cameraY, 610);
+  EXPECT_EQ(c.racePhase, DropToStraight);
+  EXPECT_EQ(c.homeOrder, (std::array<int16_t, 7>{0, 6, 5, 4, 3, 2, 1}));
+
+  // Left and down 5 a frame to 740.
+  EXPECT_EQ(t.StepUntilPhaseChanges(), 26);
+  EXPECT_EQ(c.racePhase, FollowHome);
+  EXPECT_EQ(c.cameraY, 740);
+  EXPECT_EQ(c.cameraX, 4600 - 26 * 5);
+  EXPECT_EQ(c.cameraSpeed, 25);
+
+  // 25 a frame down to 4140, then the leader (orderByX entry 1) 100 from
+  // the left edge; the camera never moves right.
+  t.Place(1, 3000, 800);
+  int n = 0;
+  while (c.cameraX > 4140) {
+    StepRaceCamera(t.g);
+    ++n;
+  }
+  EXPECT_EQ(n, 14);
+  EXPECT_EQ(c.cameraX, 4120);
+  StepRaceCamera(t.g);
+  EXPECT_EQ(c.cameraX, 2900);
+  t.Place(1, 3100, 800);
+  StepRaceCamera(t.g);
+  EXPECT_EQ(c.cameraX, 2900);
+  t.Place(1, 90, 800);
+  StepRaceCamera(t.g);
+  EXPECT_EQ(c.cameraX, 0);
+  EXPECT_EQ(c.racePhase, Arrived);
+
+  StepRaceCamera(t.g);
+  EXPECT_EQ(c.cameraX, 0);
+  EXPECT_EQ(c.cameraY, 740);
+  EXPECT_TRUE(t.Cues().empty());
+}
+
+TEST(RaceCamera, ARealRaceEndsOnTheFinishArea) {
+  CycleGame t;
+  t.Frames(1);
+  t.Stake(5, 200);
+  t.Keys({kKeyEnter});
+  ASSERT_EQ(t.g.cycle.roundState, Racing);
+  std::vector<int32_t> phases{t.g.cycle.racePhase};
+  int frames = 0;
+  while (t.g.cycle.roundState == Racing && frames < 20000) {
+    t.Frames(1);
+    ++frames;
+    if (t.g.cycle.racePhase != phases.back()) phases.push_back(t.g.cycle.racePhase);
+  }
+  ASSERT_EQ(t.g.cycle.roundState, Finished) << "after " << frames << " frames";
+  EXPECT_EQ(phases, (std::vector<int32_t>{PanToGate, FollowOut, TurnPan, FollowTurn,
+                                          DropToStraight, FollowHome, Arrived}));
+  EXPECT_EQ(t.g.cycle.cameraX, 0);
+  EXPECT_EQ(t.g.cycle.cameraY, 740);
+}
+
+}  // namespace
+}  // namespace tavlo::test

@@ -3,13 +3,14 @@
 // what the game draws.
 //
 //   tavlo-frames --pack TAVLO.dat --opt TAVLO.opt --out DIR --frames 1,40,200
-//                [--table GameTable.dat] [--seed S]
+//                [--table GameTable.dat] [--seed S] [--text]
 //
 // The files are copied into a scratch folder first; the originals are never
 // written. Frame n is the picture presented by the n-th pass of the main
 // loop. The script stakes on one pair per round, starts the race, and goes on
 // through the result and the recap page to the next round, until the last
-// chosen frame.
+// chosen frame. With --text the message and the loading text are drawn in
+// this machine's font; without it they are left out.
 #include <cairo.h>
 #include <stdlib.h>
 
@@ -29,13 +30,15 @@ using namespace tavlo;
 namespace {
 
 constexpr const char* kUsage =
-    "usage: tavlo-frames --pack FILE --opt FILE --out DIR --frames N[,N...] [--table FILE] [--seed S]\n";
+    "usage: tavlo-frames --pack FILE --opt FILE --out DIR --frames N[,N...] [--table FILE] [--seed S]\n"
+    "                    [--text]\n";
 constexpr int kMaxFrame = 100000;
 
 struct Options {
   std::string pack, opt, table, out;
   std::set<int> frames;
   uint64_t seed = 1;
+  bool text = false;
 };
 
 bool ParseNumber(const std::string& text, uint64_t max, uint64_t& out) {
@@ -65,6 +68,10 @@ bool ParseFrames(const std::string& list, std::set<int>& out) {
 bool ParseArgs(int argc, char** argv, Options& o, std::string& error) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
+    if (a == "--text") {
+      o.text = true;
+      continue;
+    }
     if (i + 1 >= argc) {
       error = "missing value after " + a;
       return false;
@@ -275,7 +282,7 @@ int main(int argc, char** argv) {
   HeadlessPlatform p;
   p.programFolder = folder;
   p.keepPresented = false;  // the back buffer is read straight after each pass
-  p.renderText = true;      // the message and the loading text, in the machine's font
+  p.renderText = o.text;
   Game g(p);
   SeedRandomWith(g.rng, o.seed);
   g.shell.programFolder = folder;

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, makes the data files if there are none
+# yet, and starts the game.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+tavlo_setup
+
+game_dir="$TAVLO_BUILD/game"
+if [ ! -e "$game_dir/TAVLO.opt" ] || [ ! -e "$game_dir/GameTable.dat" ]; then
+  if [ -x "$TAVLO_BUILD/bin/tavlo-settings" ]; then
+    "$TAVLO_BUILD/bin/tavlo-settings" init "$game_dir"
+  else
+    echo "note: tavlo-settings is not built, so no TAVLO.opt or GameTable.dat were made" >&2
+  fi
+fi
+exec "$game_dir/tavlo"

@@ -250,15 +250,19 @@ TEST(RunRaceFrame, HorseOneClimbsIntoTheLaneBandFromX1001) {
 TEST(RunRaceFrame, OutStraightLaneKeepingDriftsOrBursts) {
   struct Case {
     const char* name;
-    int16_t otherDx, otherDy;  // horse 2 relative to horse 1 at (2000, 150)
+    int16_t y;                 // horse 1, at x 2000
+    int16_t otherDx, otherDy;  // horse 2 relative to horse 1
     int16_t moveX, moveY;      // what horse 1 does in one frame at pace 0
   };
   const Case cases[] = {
-      {"nobody near: drifts down", 129, 15, 0, 1},
-      {"boxed in below and ahead: stays", -10, 10, 0, 0},
-      {"a horse above blocks the drift, the lane ahead is clear", 0, -30, 3, 0},
-      {"the horse below is exactly a cell ahead", 128, 15, 3, 0},
-      {"the horse below is one pixel short of a cell ahead", 127, 15, 0, 0},
+      {"nobody near: drifts down", 150, 129, 15, 0, 1},
+      {"above the band: comes down into it", 88, 0, 5, 0, 1},
+      {"below the band: climbs back", 191, 0, -5, 0, -1},
+      {"on the lower edge: stays", 190, 0, -30, 0, 0},
+      {"boxed in below and ahead: stays", 150, -10, 10, 0, 0},
+      {"a horse above blocks the drift, the lane ahead is clear", 150, 0, -30, 3, 0},
+      {"the horse below is exactly a cell ahead", 150, 128, 15, 3, 0},
+      {"the horse below is one pixel short of a cell ahead", 150, 127, 15, 0, 0},
   };
   for (const Case& c : cases) {
     TestGame t;
@@ -267,12 +271,12 @@ TEST(RunRaceFrame, OutStraightLaneKeepingDriftsOrBursts) {
     for (size_t h = 1; h <= 6; ++h) r.horseLeg[h] = 1;
     for (size_t h = 3; h <= 6; ++h) r.horseY[h] = 1000;
     r.horseX[1] = 2000;
-    r.horseY[1] = 150;
+    r.horseY[1] = c.y;
     r.horseX[2] = static_cast<int16_t>(2000 + c.otherDx);
-    r.horseY[2] = static_cast<int16_t>(150 + c.otherDy);
+    r.horseY[2] = static_cast<int16_t>(c.y + c.otherDy);
     RunRaceFrame(t.g);
     EXPECT_EQ(r.horseX[1], 2000 + c.moveX) << c.name;
-    EXPECT_EQ(r.horseY[1], 150 + c.moveY) << c.name;
+    EXPECT_EQ(r.horseY[1], c.y + c.moveY) << c.name;
   }
 }
 

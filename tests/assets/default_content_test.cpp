@@ -1,0 +1,479 @@
+// The default pack built with the game: every entry is there, every sheet
+// holds the regions the game draws from it, the board cells sit under the
+// pointer, and the track joins up wherever the camera can look.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "game/game.h"
+#include "media/media.h"
+#include "pack/pack.h"
+#include "support/test_game.h"
+
+namespace tavlo {
+namespace {
+
+constexpr uint16_t kKey = 0x07E0;  // pure green in RGB565
+
+std::string Named(const char* prefix, int n, const char* suffix) {
+  std::string s(prefix);
+  s += std::to_string(n);
+  s += suffix;
+  return s;
+}
+
+const std::vector<std::string>& EntryNames() {
+  static const std::vector<std::string> names = {
+      "back.bmp", "data.bmp", "m1.bmp",  "m2.bmp",  "m3.bmp",  "m4.bmp",  "m5.bmp",
+      "m6.bmp",   "hand.bmp", "num.bmp", "text.bmp", "door.bmp", "1-6.wav", "1-5.wav",
+      "1-4.wav",  "1-3.wav",  "1-2.wav", "2-6.wav", "2-5.wav", "2-4.wav", "2-3.wav",
+      "3-6.wav",  "3-5.wav",  "3-4.wav", "4-6.wav", "4-5.wav", "5-6.wav", "prepare.wav",
+      "start.wav", "start_sound.wav", "win.wav", "bite.wav", "horseRun.wav"};
+  return names;
+}
+
+// The sheets and raw entries are read once through the game's own pack
+// reader and sheet loader.
+class DefaultPack : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    test::TestGame t;
+    t.p.programFolder = std::string(TAVLO_BINARY_DIR) + "/game/";
+    sheets_ = new std::map<std::string, Sheet>;
+    entries_ = new std::map<std::string, std::vector<uint8_t>>;
+    for (const std::string& name : EntryNames()) {
+      if (!ReadPackEntry(t.g, name)) continue;
+      std::vector<uint8_t> bytes;
+      t.p.ReadWholeFile(t.g.pack.tempFilePath, bytes, 64u << 20);
+      t.p.DeleteFile(t.g.pack.tempFilePath);
+      (*entries_)[name] = bytes;
+      if (name.ends_with(".bmp")) (*sheets_)[name] = LoadSheet(t.g, name, kKey);
+    }
+  }
+  static void TearDownTestSuite() {
+    delete sheets_;
+    delete entries_;
+  }
+  static const Surface& S(const std::string& name) {
+    const Sheet& s = (*sheets_)[name];
+    if (!s.surface) {
+      static Surface empty;
+      ADD_FAILURE() << name << " did not load";
+      return empty;
+    }
+    return *s.surface;
+  }
+  static std::map<std::string, Sheet>* sheets_;
+  static std::map<std::string, std::vector<uint8_t>>* entries_;
+};
+std::map<std::string, Sheet>* DefaultPack::sheets_ = nullptr;
+std::map<std::string, std::vector<uint8_t>>* DefaultPack::entries_ = nullptr;
+
+TEST_F(DefaultPack, HoldsEveryPictureAndSoundAsTheRightKindOfFile) {
+  ASSERT_EQ(entries_->size(), 33u) << "pack missing or incomplete: build the tavlo-assets target";
+  for (const std::string& name : EntryNames()) {
+    SCOPED_TRACE(name);
+    const auto& b = entries_->at(name);
+    ASSERT_GE(b.size(), 44u);
+    if (name.ends_with(".bmp")) {
+      EXPECT_EQ(std::string(b.begin(), b.begin() + 2), "BM");
+      EXPECT_TRUE(sheets_->at(name).surface);
+    } else {
+      EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "RIFF");
+      EXPECT_EQ(std::string(b.begin() + 8, b.begin() + 16), "WAVEfmt ");
+      EXPECT_EQ(b[20] | (b[21] << 8), 1) << "PCM";
+      EXPECT_EQ(b[34] | (b[35] << 8), 16) << "bits per sample";
+    }
+  }
+}
+
+struct Region {
+  const char* sheet;
+  int x, y, w, h;
+  bool inked;  // a sprite: something must be drawn in it
+};
+
+// Every rectangle the game copies from a sheet.
+const Region kRegions[] = {
+    {"back.bmp", 0, 0, 496, 348, true},   {"back.bmp", 0, 349, 496, 36, true},
+    {"data.bmp", 0, 0, 496, 88, true},    {"data.bmp", 0, 89, 496, 246, true},
+    {"data.bmp", 0, 335, 512, 103, true}, {"data.bmp", 0, 438, 512, 130, true},
+    {"data.bmp", 0, 569, 512, 103, true}, {"data.bmp", 0, 672, 512, 150, true},
+    {"data.bmp", 0, 823, 512, 103, true}, {"data.bmp", 0, 927, 512, 135, true},
+    {"data.bmp", 0, 1063, 512, 103, true}, {"data.bmp", 0, 1166, 512, 142, true},
+    {"data.bmp", 0, 1309, 512, 103, true}, {"data.bmp", 0, 1413, 187, 140, true},
+    {"data.bmp", 187, 1413, 192, 140, true}, {"data.bmp", 388, 1413, 24, 22, true},
+    {"data.bmp", 413, 1413, 24, 22, true}, {"data.bmp", 438, 1413, 24, 22, true},
+    {"data.bmp", 0, 1554, 192, 140, true}, {"data.bmp", 199, 1554, 186, 140, true},
+    {"data.bmp", 0, 1695, 512, 101, true}, {"data.bmp", 0, 1797, 512, 60, true},
+    {"data.bmp", 220, 1797, 292, 60, true}, {"data.bmp", 0, 1859, 512, 101, true},
+    {"data.bmp", 500, 1859, 8, 101, true}, {"data.bmp", 0, 1961, 512, 60, true},
+    {"data.bmp", 0, 2022, 512, 101, true}, {"data.bmp", 0, 2124, 512, 60, true},
+    {"data.bmp", 500, 2124, 8, 60, true}, {"data.bmp", 500, 0, 8, 349, true},
+    {"data.bmp", 0, 2186, 255, 188, true}, {"data.bmp", 257, 2186, 255, 188, true},
+    {"door.bmp", 0, 0, 408, 106, true},   {"door.bmp", 408, 0, 45, 133, true},
+    {"hand.bmp", 0, 105, 100, 21, true},  {"text.bmp", 0, 0, 160, 60, true},
+    {"text.bmp", 164, 15, 10, 15, true},  {"text.bmp", 0, 60, 145, 15, true},
+    {"text.bmp", 0, 75, 145, 15, true},   {"text.bmp", 2, 105, 46, 15, true},
+    {"text.bmp", 50, 105, 78, 15, true},  {"num.bmp", 4, 0, 320, 40, true},
+    {"num.bmp", 1, 43, 294, 74, true},    {"num.bmp", 295, 43, 32, 74, true},
+    {"m1.bmp", 0, 0, 512, 704, true},     {"m6.bmp", 0, 0, 512, 704, true},
+};
+
+bool Inked(const Surface& s, int x, int y, int w, int h) {
+  for (int j = y; j < y + h; ++j)
+    for (int i = x; i < x + w; ++i)
+      if (s.At(i, j) != kKey) return true;
+  return false;
+}
+
+TEST_F(DefaultPack, EverySheetHoldsEveryRegionDrawnFromIt) {
+  for (const Region& r : kRegions) {
+    SCOPED_TRACE(std::string(r.sheet) + " " + std::to_string(r.x) + "," + std::to_string(r.y));
+    const Surface& s = S(r.sheet);
+    ASSERT_GE(s.width, r.x + r.w);
+    ASSERT_GE(s.height, r.y + r.h);
+    if (r.inked) {
+      EXPECT_TRUE(Inked(s, r.x, r.y, r.w, r.h));
+    }
+  }
+  // Each small glyph on its own: a missing digit would show as a gap.
+  const Surface& text = S("text.bmp");
+  for (int style = 0; style < 4; ++style)
+    for (int d = 0; d < 10; ++d) EXPECT_TRUE(Inked(text, 16 * d, 15 * style, 16, 15)) << style << " " << d;
+  const Surface& num = S("num.bmp");
+  for (int d = 0; d < 10; ++d) EXPECT_TRUE(Inked(num, 4 + 32 * d, 0, 32, 40)) << d;
+  for (int h = 1; h <= 6; ++h) {
+    EXPECT_TRUE(Inked(num, 1 + 49 * (h - 1), 43, 48, 74)) << h;
+    EXPECT_TRUE(Inked(S("hand.bmp"), 0, 21 * (h - 1), 100, 21)) << h;
+  }
+}
+
+// Pieces that cover the whole picture behind them must have no see-through
+// pixel: a hole would show whatever was drawn before.
+TEST_F(DefaultPack, BackgroundsPagesAndStripsAreFullyOpaque) {
+  const Region opaque[] = {
+      {"back.bmp", 0, 0, 496, 348, false},  {"back.bmp", 0, 349, 496, 36, false},
+      {"data.bmp", 0, 0, 496, 88, false},   {"data.bmp", 0, 89, 496, 246, false},
+      {"data.bmp", 0, 335, 512, 103, false}, {"data.bmp", 0, 569, 512, 103, false},
+      {"data.bmp", 0, 823, 512, 103, false}, {"data.bmp", 0, 1063, 512, 103, false},
+      {"data.bmp", 0, 1309, 512, 103, false}, {"data.bmp", 0, 1695, 512, 101, false},
+      {"data.bmp", 0, 1859, 512, 101, false}, {"data.bmp", 0, 2022, 512, 101, false},
+  };
+  for (const Region& r : opaque) {
+    const Surface& s = S(r.sheet);
+    int holes = 0;
+    for (int y = r.y; y < r.y + r.h; ++y)
+      for (int x = r.x; x < r.x + r.w; ++x) holes += s.At(x, y) == kKey;
+    EXPECT_EQ(holes, 0) << r.sheet << " " << r.x << "," << r.y;
+  }
+}
+
+// A sprite touching the edge of its cell would be cut off on screen.
+TEST_F(DefaultPack, HorsesStayInsideTheirCells) {
+  for (int h = 1; h <= 6; ++h) {
+    const Surface& s = S(Named("m", h, ".bmp"));
+    ASSERT_GE(s.width, 512);
+    ASSERT_GE(s.height, 704);
+    for (int row = 0; row < 8; ++row)
+      for (int col = 0; col < 4; ++col) {
+        SCOPED_TRACE("horse " + std::to_string(h) + " row " + std::to_string(row) + " col " + std::to_string(col));
+        const int x0 = 128 * col, y0 = 88 * row;
+        EXPECT_TRUE(Inked(s, x0 + 8, y0 + 8, 112, 72));
+        EXPECT_FALSE(Inked(s, x0, y0, 128, 1));
+        EXPECT_FALSE(Inked(s, x0, y0, 1, 88));
+        EXPECT_FALSE(Inked(s, x0 + 127, y0, 1, 88));
+      }
+  }
+}
+
+// The pointer rectangles in screen pixels; the board body is drawn at world
+// y 103 from sheet y 89, and the screen shows the picture stretched by
+// 640/496 across and 1.25 down.
+TEST_F(DefaultPack, BoardCellsLieUnderThePointerRectangles) {
+  const int columns[6][2] = {{0, 0}, {45, 126}, {128, 209}, {210, 291}, {293, 374}, {375, 456}};
+  const int rows[6][2] = {{0, 0}, {202, 237}, {240, 275}, {277, 311}, {314, 349}, {357, 385}};
+  const Surface& data = S("data.bmp");
+  auto at = [&](double sx, double sy) {
+    const int bx = static_cast<int>(sx * 496 / 640);
+    const int by = static_cast<int>(sy / 1.25);
+    return data.At(bx, by - 103 + 89);
+  };
+  const uint16_t cell = at((45 + 126) / 2.0, (202 + 237) / 2.0);
+  const uint16_t border = at(126.5, 220);
+  ASSERT_NE(cell, border);
+  for (int r = 1; r <= 5; ++r)
+    for (int c = 1; r + c <= 6; ++c) {
+      SCOPED_TRACE("cell row " + std::to_string(r) + " column " + std::to_string(c));
+      const double cx = (columns[c][0] + columns[c][1]) / 2.0, cy = (rows[r][0] + rows[r][1]) / 2.0;
+      EXPECT_EQ(at(cx, cy), cell);
+      // Well inside each corner too, so a shifted or shrunken cell shows.
+      EXPECT_EQ(at(columns[c][0] + 2, rows[r][0] + 2), cell);
+      EXPECT_EQ(at(columns[c][1] - 2, rows[r][1] - 2), cell);
+      // The gap to the right and below, where there is a neighbour.
+      if (r + c + 1 <= 6) {
+        EXPECT_EQ(at((columns[c][1] + columns[c + 1][0]) / 2.0 + 0.5, cy), border);
+      }
+      if (r + 1 + c <= 6) {
+        EXPECT_EQ(at(cx, (rows[r][1] + rows[r + 1][0]) / 2.0 + 0.5), border);
+      }
+    }
+}
+
+// --- the race track composed from the race scene's tables ---
+
+struct Piece {
+  const char* sheet;
+  int sx, sy, w, h, wx, wy;
+  bool (*visible)(int cx, int cy);
+  bool screenY;  // y is a picture y, not a world y
+};
+
+#define WHEN(expr) [](int cx, int cy) { (void)cx; (void)cy; return static_cast<bool>(expr); }
+
+// Back pieces, then front pieces, in drawing order. The gate doors are
+// shown open (camera past 496).
+const std::vector<Piece>& TrackPieces() {
+  static const std::vector<Piece> pieces = {
+      {"data.bmp", 0, 335, 512, 103, 496, 0, WHEN(0 <= cx && cx <= 1008 && cy <= 348), false},
+      {"door.bmp", 408, 0, 45, 133, 787, 15, WHEN(0 <= cx && cx <= 1008 && cy <= 348), false},
+      {"data.bmp", 0, 569, 512, 103, 1008, 0, WHEN(512 <= cx && cx <= 1520 && cy <= 348), false},
+      {"data.bmp", 0, 569, 512, 103, 1520, 0, WHEN(1024 <= cx && cx <= 2032 && cy <= 348), false},
+      {"data.bmp", 0, 569, 512, 103, 2032, 0, WHEN(1536 <= cx && cx <= 2544 && cy <= 348), false},
+      {"data.bmp", 0, 569, 512, 103, 2544, 0, WHEN(2048 <= cx && cx <= 3056 && cy <= 348), false},
+      {"data.bmp", 0, 823, 512, 103, 3056, 0, WHEN(2560 <= cx && cx <= 3568 && cy <= 348), false},
+      {"data.bmp", 0, 823, 512, 103, 3568, 0, WHEN(3072 <= cx && cx <= 4080 && cy <= 348), false},
+      {"data.bmp", 0, 1063, 512, 103, 4080, 0, WHEN(3584 <= cx && cx <= 4592 && cy <= 348), false},
+      {"data.bmp", 0, 1309, 512, 103, 4592, 0, WHEN(4096 <= cx && cx <= 5104 && cy <= 348), false},
+      {"data.bmp", 0, 1554, 192, 140, 4592, 546, WHEN(cx >= 3584 && cy <= 740), false},
+      {"data.bmp", 0, 2186, 255, 188, 4337, 364, WHEN(cx >= 3584 && cy <= 740), false},
+      {"data.bmp", 199, 1554, 186, 140, 4592, 686, WHEN(cx >= 3584 && cy <= 740), false},
+      {"data.bmp", 257, 2186, 255, 188, 4337, 552, WHEN(cx >= 3584 && cy <= 740), false},
+      {"data.bmp", 0, 1695, 512, 101, 4104, 740, WHEN(cx <= 4592 && cy >= 392), false},
+      {"data.bmp", 0, 1859, 512, 101, 3592, 740, WHEN(cx <= 4608 && cy >= 392), false},
+      {"data.bmp", 0, 1859, 512, 101, 3080, 740, WHEN(cx <= 4112 && cy >= 392), false},
+      {"data.bmp", 438, 1413, 24, 22, 3098, 760, WHEN(cx <= 4112 && cy >= 392), false},
+      {"data.bmp", 0, 1859, 512, 101, 2568, 740, WHEN(cx <= 3616 && cy >= 392), false},
+      {"data.bmp", 0, 1859, 512, 101, 2056, 740, WHEN(cx <= 3120 && cy >= 392), false},
+      {"data.bmp", 413, 1413, 24, 22, 2074, 760, WHEN(cx <= 3120 && cy >= 392), false},
+      {"data.bmp", 0, 1859, 512, 101, 1544, 740, WHEN(cx <= 2624 && cy >= 392), false},
+      {"data.bmp", 0, 1859, 512, 101, 1032, 740, WHEN(cx <= 2128 && cy >= 392), false},
+      {"data.bmp", 388, 1413, 24, 22, 1050, 760, WHEN(cx <= 2128 && cy >= 392), false},
+      {"data.bmp", 0, 1859, 512, 101, 520, 740, WHEN(cx <= 1632 && cy >= 392), false},
+      {"data.bmp", 0, 2022, 512, 101, 8, 740, WHEN(cx <= 1136 && cy >= 392), false},
+      {"data.bmp", 500, 1859, 8, 101, 0, 740, WHEN(cx <= 1136 && cy >= 392), false},
+      {"data.bmp", 500, 0, 8, 349, 119, 744, WHEN(cx <= 1136 && cy >= 392), false},
+      // front
+      {"door.bmp", 204, 0, 34, 106, 783, 15, WHEN(0 <= cx && cx <= 1008 && cy <= 348), true},
+      {"door.bmp", 238, 0, 34, 106, 751, 44, WHEN(0 <= cx && cx <= 1008 && cy <= 348), true},
+      {"door.bmp", 272, 0, 34, 106, 719, 74, WHEN(0 <= cx && cx <= 1008 && cy <= 348), true},
+      {"door.bmp", 306, 0, 34, 106, 687, 103, WHEN(0 <= cx && cx <= 1008 && cy <= 348), true},
+      {"door.bmp", 340, 0, 34, 106, 655, 133, WHEN(0 <= cx && cx <= 1008 && cy <= 348), true},
+      {"door.bmp", 374, 0, 34, 106, 623, 162, WHEN(0 <= cx && cx <= 1008 && cy <= 348), true},
+      {"door.bmp", 408, 0, 45, 133, 595, 192, WHEN(0 <= cx && cx <= 1008 && cy <= 348), false},
+      {"data.bmp", 0, 438, 512, 130, 496, 227, WHEN(0 <= cx && cx <= 1008 && cy <= 348), false},
+      {"data.bmp", 0, 672, 512, 150, 1008, 268, WHEN(512 <= cx && cx <= 1520 && cy <= 348), false},
+      {"data.bmp", 0, 672, 512, 150, 1520, 253, WHEN(1024 <= cx && cx <= 2032 && cy <= 348), false},
+      {"data.bmp", 0, 672, 512, 150, 2032, 238, WHEN(1536 <= cx && cx <= 2544 && cy <= 348), false},
+      {"data.bmp", 0, 672, 512, 150, 2544, 223, WHEN(2048 <= cx && cx <= 3056 && cy <= 348), false},
+      {"data.bmp", 0, 927, 512, 135, 3056, 222, WHEN(2560 <= cx && cx <= 3568 && cy <= 348), false},
+      {"data.bmp", 0, 927, 512, 135, 3568, 222, WHEN(3072 <= cx && cx <= 4080 && cy <= 348), false},
+      {"data.bmp", 0, 1166, 512, 142, 4080, 222, WHEN(cx >= 3584 && cy <= 406), false},
+      {"data.bmp", 0, 1413, 187, 140, 4592, 266, WHEN(cx >= 3584 && cy <= 406), false},
+      {"data.bmp", 187, 1413, 192, 140, 4592, 406, WHEN(cx >= 3584 && -348 <= cy && cy <= 546), false},
+      {"data.bmp", 220, 1797, 292, 60, 4616, 1033, WHEN(cx <= 4592 && cy >= 392), false},
+      {"data.bmp", 0, 1797, 512, 60, 4104, 1033, WHEN(cx <= 4592 && cy >= 392), false},
+      {"data.bmp", 0, 1961, 512, 60, 3592, 1033, WHEN(cx <= 4608 && cy >= 392), false},
+      {"data.bmp", 0, 1961, 512, 60, 3080, 1033, WHEN(cx <= 4112 && cy >= 392), false},
+      {"data.bmp", 0, 1961, 512, 60, 2568, 1033, WHEN(cx <= 3616 && cy >= 392), false},
+      {"data.bmp", 0, 1961, 512, 60, 2056, 1033, WHEN(cx <= 3120 && cy >= 392), false},
+      {"data.bmp", 0, 1961, 512, 60, 1544, 1033, WHEN(cx <= 2624 && cy >= 392), false},
+      {"data.bmp", 0, 1961, 512, 60, 1032, 1033, WHEN(cx <= 1632 && cy >= 392), false},
+      {"data.bmp", 0, 1961, 512, 60, 520, 1033, WHEN(cx <= 1136 && cy >= 392), false},
+      {"data.bmp", 0, 2124, 512, 60, 8, 1033, WHEN(cx <= 1136 && cy >= 392), false},
+      {"data.bmp", 500, 2124, 8, 60, 0, 1033, WHEN(cx <= 1136 && cy >= 392), false},
+  };
+  return pieces;
+}
+
+// The 496 x 349 view above the status bar, as the race scene composes it.
+struct View {
+  int cx, cy;
+  std::vector<uint16_t> px;
+  uint16_t At(int wx, int wy) const { return px[static_cast<size_t>(wy - cy) * 496 + (wx - cx)]; }
+};
+
+constexpr int kTolerance = 4;  // a sloping rail may step at a seam
+
+class Track : public DefaultPack {
+ protected:
+  View Compose(int cx, int cy, const std::vector<Piece>& pieces = TrackPieces()) {
+    View v{cx, cy, std::vector<uint16_t>(496 * 349)};
+    const Surface& back = S("back.bmp");
+    for (int y = 0; y < 349; ++y)
+      for (int x = 0; x < 496; ++x) v.px[static_cast<size_t>(y) * 496 + x] = back.At(x, std::min(y, 347));
+    for (const Piece& p : pieces) {
+      if (!p.visible(cx, cy)) continue;
+      const Surface& s = S(p.sheet);
+      const int dx = p.wx - cx, dy = p.screenY ? p.wy : p.wy - cy;
+      for (int j = 0; j < p.h; ++j)
+        for (int i = 0; i < p.w; ++i) {
+          const int x = dx + i, y = dy + j;
+          if (x < 0 || x >= 496 || y < 0 || y >= 349) continue;
+          const uint16_t c = s.At(p.sx + i, p.sy + j);
+          if (c != kKey) v.px[static_cast<size_t>(y) * 496 + x] = c;
+        }
+    }
+    return v;
+  }
+
+  static bool Differ(uint16_t a, uint16_t b) {
+    auto d = [](int u, int w) { return std::abs(u - w); };
+    return d(a >> 11, b >> 11) > 2 || d((a >> 5) & 63, (b >> 5) & 63) > 4 || d(a & 31, b & 31) > 2;
+  }
+
+  // Pixels that change across the line x = wx (between columns wx - 1 and
+  // wx) from y0 to y1; a seam where both sides agree changes almost none.
+  static int BreaksAcrossColumn(const View& v, int wx, int y0, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y) n += Differ(v.At(wx - 1, y), v.At(wx, y));
+    return n;
+  }
+  static int BreaksAcrossRow(const View& v, int wy, int x0, int x1) {
+    int n = 0;
+    for (int x = x0; x < x1; ++x) n += Differ(v.At(x, wy - 1), v.At(x, wy));
+    return n;
+  }
+
+  // In the turn the rail and the flower beds cross piece edges at all
+  // angles, so an edge joins when it breaks the picture no more than the
+  // lines just beside it do.
+  static bool Joins(const View& v, bool column, int at, int from, int to) {
+    auto breaks = [&](int line) {
+      return column ? BreaksAcrossColumn(v, line, from, to) : BreaksAcrossRow(v, line, from, to);
+    };
+    int beside = 0;
+    for (int d = 2; d <= 6; ++d) beside = std::max({beside, breaks(at - d), breaks(at + d)});
+    return breaks(at) <= beside + kTolerance;
+  }
+
+  static void Dump(const View& v, const std::string& name) {
+    // For looking at: 16-bit bitmaps beside the test binary.
+    const std::string path = std::string(TAVLO_BINARY_DIR) + "/asset-views/" + name + ".bmp";
+    std::system(("mkdir -p '" + std::string(TAVLO_BINARY_DIR) + "/asset-views'").c_str());
+    std::ofstream f(path, std::ios::binary);
+    auto put = [&](uint32_t value, int bytes) {
+      for (int i = 0; i < bytes; ++i) f.put(static_cast<char>(value >> (8 * i)));
+    };
+    const uint32_t size = 496 * 349 * 3;
+    f.write("BM", 2);
+    put(54 + size, 4);
+    put(0, 4);
+    put(54, 4);
+    put(40, 4);
+    put(496, 4);
+    put(349, 4);
+    put(1, 2);
+    put(24, 2);
+    put(0, 4);
+    put(size, 4);
+    put(0, 16);
+    for (int y = 348; y >= 0; --y)
+      for (int x = 0; x < 496; ++x) {
+        const uint16_t c = v.px[static_cast<size_t>(y) * 496 + x];
+        f.put(static_cast<char>((c & 31) << 3));
+        f.put(static_cast<char>(((c >> 5) & 63) << 2));
+        f.put(static_cast<char>((c >> 11) << 3));
+      }
+  }
+};
+
+
+TEST_F(Track, OutStraightJoinsAtEvery512PixelStep) {
+  for (int seam = 1008; seam <= 4592; seam += 512) {
+    const View v = Compose(seam - 248, 0);
+    Dump(v, Named("out-", seam, ""));
+    EXPECT_LE(BreaksAcrossColumn(v, seam, 0, 349), kTolerance) << "seam at x " << seam;
+  }
+}
+
+TEST_F(Track, HomeStraightJoinsAtEvery512PixelStepAndAtTheFinish) {
+  for (int seam = 8; seam <= 4616; seam += 512) {
+    const int cx = std::clamp(seam - 248, 0, 4592);
+    const View v = Compose(cx, 740);
+    Dump(v, Named("home-", seam, ""));
+    EXPECT_LE(BreaksAcrossColumn(v, seam, 740, 1089), kTolerance) << "seam at x " << seam;
+  }
+  // Where the outer rail's first piece meets its repeat.
+  const View v = Compose(4450, 740);
+  EXPECT_LE(BreaksAcrossColumn(v, 4616, 740, 1089), kTolerance);
+}
+
+TEST_F(Track, TurnPiecesJoin) {
+  struct Edge {
+    int cx, cy;
+    bool column;  // a vertical edge at x = at, else a horizontal one at y = at
+    int at, from, to;
+  };
+  const Edge edges[] = {
+      {4400, 40, true, 4592, 222, 389},   // rail into the turn | turn rail
+      {4400, 150, true, 4592, 364, 499},  // infield | turn rail
+      {4460, 600, true, 4592, 600, 949},  // infield | turn, and the home strip over it
+      {4600, 300, false, 406, 4600, 4784},  // the two turn rails
+      {4600, 400, false, 546, 4600, 4784},  // front rail | back turn piece
+      {4600, 500, false, 686, 4600, 4778},
+      {4460, 150, false, 364, 4460, 4592},  // rail into the turn | infield
+      {4460, 400, false, 552, 4460, 4592},
+      {4460, 600, false, 740, 4460, 4778},  // turn | home strip
+  };
+  for (const Edge& e : edges) {
+    const View v = Compose(e.cx, e.cy);
+    Dump(v, Named("turn-", e.cx, "-") + std::to_string(e.cy));
+    EXPECT_TRUE(Joins(v, e.column, e.at, e.from, e.to)) << (e.column ? "x " : "y ") << e.at << " seen from " << e.cx << "," << e.cy;
+  }
+}
+
+// The seam check itself must see a strip that is out of line.
+TEST_F(Track, SeamCheckCatchesAMisplacedRail) {
+  std::vector<Piece> shifted = TrackPieces();
+  for (Piece& p : shifted)
+    if (p.sy == 672 && p.wx == 1520) p.wy += 15;
+  EXPECT_GT(BreaksAcrossColumn(Compose(1272, 0, shifted), 1520, 0, 349), kTolerance);
+  std::vector<Piece> turned = TrackPieces();
+  for (Piece& p : turned)
+    if (p.sx == 187 && p.sy == 1413) p.wx += 6;
+  EXPECT_FALSE(Joins(Compose(4600, 300, turned), false, 406, 4600, 4784));
+}
+
+TEST_F(DefaultPack, GallopLoopHasNoJumpAtItsSeam) {
+  const auto& b = entries_->at("horseRun.wav");
+  // Walk the chunks to the samples.
+  size_t at = 12, data = 0, size = 0;
+  while (at + 8 <= b.size()) {
+    const size_t n = b[at + 4] | (b[at + 5] << 8) | (b[at + 6] << 16) | (static_cast<size_t>(b[at + 7]) << 24);
+    if (std::memcmp(&b[at], "data", 4) == 0) {
+      data = at + 8;
+      size = std::min(n, b.size() - data);
+      break;
+    }
+    at += 8 + n + (n & 1);
+  }
+  ASSERT_GT(size, 2000u);
+  std::vector<int> s(size / 2);
+  for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<int16_t>(b[data + 2 * i] | (b[data + 2 * i + 1] << 8));
+  std::vector<int> steps;
+  for (size_t i = 1; i < s.size(); ++i) steps.push_back(std::abs(s[i] - s[i - 1]));
+  std::nth_element(steps.begin(), steps.begin() + steps.size() * 9 / 10, steps.end());
+  const int usualStep = steps[steps.size() * 9 / 10];
+  EXPECT_LE(std::abs(s.front() - s.back()), usualStep) << "jump where the loop wraps";
+  EXPECT_LE(std::abs(s.front()), usualStep);
+  EXPECT_LE(std::abs(s.back()), usualStep);
+}
+
+}  // namespace
+}  // namespace tavlo

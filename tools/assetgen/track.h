@@ -1,0 +1,29 @@
+// The race track as one world picture. Every track piece of data.bmp is cut
+// from it at the world position where the race scene draws that piece, so
+// pieces that meet in the world meet seamlessly on the screen.
+#pragma once
+
+#include "canvas.h"
+
+namespace assetgen {
+
+// Colours shared with the view background: the track behind the horses is
+// the background itself, so the strips must end in exactly this colour.
+constexpr Rgb kTrackTurf{74, 146, 60};
+constexpr Rgb kInfield{56, 122, 50};
+
+// Where the track strips and rails of data.bmp come from; filled in from the
+// world at (worldX, worldY). Opaque pieces keep the track turf, keyed pieces
+// leave it transparent so the view background shows.
+struct TrackPiece {
+  int sx, sy, w, h;
+  int worldX, worldY;
+  bool opaque;
+};
+
+void PaintTrack(Picture& data);
+
+// The world painter itself, for pictures that show a whole camera view.
+void DrawWorld(cairo_t* cr, double x0, double y0, double x1, double y1);
+
+}  // namespace assetgen

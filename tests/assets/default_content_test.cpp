@@ -395,6 +395,7 @@ class Track : public DefaultPack {
 
 
 TEST_F(Track, OutStraightJoinsAtEvery512PixelStep) {
+  Dump(Compose(400, 0), "gate");
   for (int seam = 1008; seam <= 4592; seam += 512) {
     const View v = Compose(seam - 248, 0);
     Dump(v, Named("out-", seam, ""));

@@ -214,18 +214,18 @@ void DrawFarSide(cairo_t* cr, double x0, double x1) {
 }
 
 void DrawStartBoard(cairo_t* cr) {
-  // Over the hedge behind the gate.
+  // Over the hedge, left of the gate posts so that they don't hide it.
   SetColour(cr, Rgb{30, 40, 36});
-  cairo_rectangle(cr, 742, 40, 3, 30);
-  cairo_rectangle(cr, 873, 40, 3, 30);
+  cairo_rectangle(cr, 550, 40, 3, 30);
+  cairo_rectangle(cr, 681, 40, 3, 30);
   cairo_fill(cr);
-  RoundedRect(cr, 732, 18, 154, 28, 4);
+  RoundedRect(cr, 540, 18, 154, 28, 4);
   SetColour(cr, Rgb{24, 64, 40});
   cairo_fill_preserve(cr);
   SetColour(cr, Rgb{214, 176, 72});
   cairo_set_line_width(cr, 2);
   cairo_stroke(cr);
-  CentredText(cr, "START", 809, 32, 18, Rgb{240, 206, 96}, Rgb{20, 40, 28}, 1);
+  CentredText(cr, "START", 617, 32, 18, Rgb{240, 206, 96}, Rgb{20, 40, 28}, 1);
 }
 
 // Near side of the home straight: the outer rail and the grass in front.

@@ -1,0 +1,90 @@
+// kill -9 at random moments while the game saves: each file is always either
+// the old version or the new one, never a mix and never cut short.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <random>
+
+#include "support/test_game.h"
+
+namespace tavlo::test {
+namespace {
+
+std::vector<uint8_t> Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Puts version v (0 or 1) of both records in the game; the versions differ
+// in every field the saves write.
+void SetVersion(Game& g, int v) {
+  g.accounts.credits = v ? 7777 : 10000;
+  for (int k = 1; k <= 15; ++k) {
+    g.record.lastBets[k] = v ? 1000 + k : k;
+    g.record.lastOdds[k] = v ? 500 : 3;
+  }
+  g.record.lastWinningPair = v ? 15 : 1;
+  g.controller.takenSoFar = v ? -123456 : 654321;
+  g.table.savedCredits = g.accounts.credits;
+}
+
+void SaveBoth(Game& g) {
+  SaveCreditsToTable(g);
+  WriteSettingsFile(g);
+}
+
+TEST(KillDuringSave, FilesAreAlwaysTheOldOrTheNewVersion) {
+  ScratchDir dir;
+  TestGame t;
+  t.p.programFolder = dir.path();
+  t.g.shell.programFolder = dir.path();
+  t.g.persist.dataLoaded = true;
+  t.g.settings.betUnit = 10;
+
+  // The two versions as the game writes them.
+  std::vector<uint8_t> opt[2], table[2];
+  for (int v : {1, 0}) {
+    SetVersion(t.g, v);
+    SaveBoth(t.g);
+    opt[v] = Slurp(dir.File(kSettingsFileName));
+    table[v] = Slurp(dir.File(kGameTableFileName));
+  }
+  ASSERT_EQ(opt[0].size(), kSettingsFileSize);
+  ASSERT_EQ(table[0].size(), kGameTableFileSize);
+  ASSERT_NE(opt[0], opt[1]);
+  ASSERT_NE(table[0], table[1]);
+
+  std::mt19937 pick(20261220);
+  std::uniform_int_distribution<int> delayUs(0, 3000);
+  int sawNew = 0;
+  constexpr int kRounds = 200;
+  for (int round = 0; round < kRounds; ++round) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (int v = 1;; v ^= 1) {
+        SetVersion(t.g, v);
+        SaveBoth(t.g);
+      }
+    }
+    usleep(static_cast<useconds_t>(delayUs(pick)));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+
+    auto o = Slurp(dir.File(kSettingsFileName));
+    auto tb = Slurp(dir.File(kGameTableFileName));
+    ASSERT_TRUE(o == opt[0] || o == opt[1]) << "TAVLO.opt mixed or cut after kill " << round;
+    ASSERT_TRUE(tb == table[0] || tb == table[1]) << "GameTable.dat mixed after kill " << round;
+    if (o == opt[1]) ++sawNew;
+  }
+  // The kills really landed during saving, not only before the first one.
+  EXPECT_GT(sawNew, 0);
+}
+
+}  // namespace
+}  // namespace tavlo::test

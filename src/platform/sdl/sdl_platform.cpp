@@ -89,6 +89,33 @@ constexpr KeyMap kKeyMap[] = {
     {SDL_SCANCODE_APPLICATION, 221},
 };
 
+// The box is as wide as its longest line: kept narrower than the screen.
+std::string WrapLines(const std::string& text, size_t width) {
+  std::string out, line, word;
+  auto flushWord = [&] {
+    if (word.empty()) return;
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      out += line + '\n';
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+    word.clear();
+  };
+  for (char c : text) {
+    if (c == ' ' || c == '\n') {
+      flushWord();
+      if (c == '\n') {
+        out += line + '\n';
+        line.clear();
+      }
+    } else {
+      word += c;
+    }
+  }
+  flushWord();
+  return out + line;
+}
+
 SDL_Cursor* MakeHandCursor() {
   // SDL's two-colour cursors: data 1 + mask 1 is black, data 0 + mask 1 white.
   Uint8 data[32 * 4] = {};
@@ -447,7 +474,8 @@ void SdlPlatform::ShowErrorBox(const std::string& title, const std::string& text
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   if ((!x11 || !*x11) && (!wayland || !*wayland)) return;
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
+  const std::string wrapped = WrapLines(text, 48);
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), wrapped.c_str(), nullptr);
 }
 
 }  // namespace tavlo

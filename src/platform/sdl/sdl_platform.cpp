@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -24,6 +25,22 @@ void InstallCloseSignals() {
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESTART;
   for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
+}
+
+extern "C" void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA prints its complaints (no card, no default device) on stderr; the
+// game logs nothing, and runs silent without a device anyway. SDL opens the
+// same library, so the handler set here is the one it meets.
+void SilenceAlsa() {
+  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL | RTLD_NOLOAD);
+  if (!alsa) alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+  if (!alsa) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
+  if (set) set(QuietAlsa);
+  // The library stays loaded for SDL.
 }
 
 struct KeyMap {
@@ -385,6 +402,7 @@ bool SdlPlatform::SetPointer(PointerImage image) {
 bool SdlPlatform::OpenAudio() {
   if (Fails(Call::OpenAudio)) return false;
   if (audioUp_) return true;
+  SilenceAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -456,6 +474,8 @@ PendingEvents SdlPlatform::PumpEvents() {
         case SDL_WINDOWEVENT:
           if (ev.window.event == SDL_WINDOWEVENT_CLOSE) e.closeRequested = true;
           if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) e.restore = true;
+          // Taps while another window has the keyboard were not meant for us.
+          if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) tapped_.fill(0);
           break;
         default:
           break;

@@ -3,8 +3,8 @@
 
 namespace tavlo {
 
-void InitMedia(Game& g, int16_t backWidth, int16_t backHeight, int16_t modeWidth, int16_t modeHeight,
-               int16_t bitsPerPixel, int32_t targetFps) {
+void InitMedia(Game& g, int16_t backWidth, int16_t backHeight, int16_t modeWidth,
+               int16_t modeHeight, int16_t bitsPerPixel, int32_t targetFps) {
   MediaState& m = g.media;
   Platform& p = *g.platform;
   m.backWidth = backWidth;

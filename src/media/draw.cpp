@@ -61,7 +61,8 @@ bool ClipSegment(double& x1, double& y1, double& x2, double& y2, double lo_x, do
 
 }  // namespace
 
-void DrawLine(Game& g, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour, int32_t width) {
+void DrawLine(Game& g, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour,
+              int32_t width) {
   if (!g.media.hasBackBuffer) return;
   Surface& back = g.media.backBuffer;
   const uint16_t pixel = BgrTo565(colour);

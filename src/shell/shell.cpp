@@ -18,13 +18,20 @@ constexpr const char* kSheetNames[12] = {"back.bmp", "data.bmp", "m1.bmp",   "m2
 Sheet& SheetSlot(Game& g, int i) {
   Sheets& s = g.sheets;
   switch (i) {
-    case 0: return s.backSheet;
-    case 1: return s.dataSheet;
-    case 8: return s.handSheet;
-    case 9: return s.numSheet;
-    case 10: return s.textSheet;
-    case 11: return s.doorSheet;
-    default: return s.horseSheets[static_cast<size_t>(i - 1)];  // 2..7 -> horses 1..6
+    case 0:
+      return s.backSheet;
+    case 1:
+      return s.dataSheet;
+    case 8:
+      return s.handSheet;
+    case 9:
+      return s.numSheet;
+    case 10:
+      return s.textSheet;
+    case 11:
+      return s.doorSheet;
+    default:
+      return s.horseSheets[static_cast<size_t>(i - 1)];  // 2..7 -> horses 1..6
   }
 }
 

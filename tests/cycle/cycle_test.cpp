@@ -338,8 +338,8 @@ TEST(RaceCamera, FollowsTheRaceThroughEveryPhase) {
   }
   ASSERT_GE(xs.size(), 12u);
   EXPECT_EQ((std::vector<int32_t>(xs.begin(), xs.begin() + 12)),
-            (std::vector<int32_t>{4156, 4170, 4183, 4195, 4206, 4216, 4225, 4233, 4240, 4246,
-                                  4251, 4256}));
+            (std::vector<int32_t>{4156, 4170, 4183, 4195, 4206, 4216, 4225, 4233, 4240, 4246, 4251,
+                                  4256}));
   EXPECT_EQ(c.racePhase, FollowTurn);
   EXPECT_EQ(c.cameraX, 4600);
   EXPECT_EQ(c.cameraSpeed, 5);
@@ -407,8 +407,8 @@ TEST(RaceCamera, ARealRaceEndsOnTheFinishArea) {
     if (t.g.cycle.racePhase != phases.back()) phases.push_back(t.g.cycle.racePhase);
   }
   ASSERT_EQ(t.g.cycle.roundState, Finished) << "after " << frames << " frames";
-  EXPECT_EQ(phases, (std::vector<int32_t>{PanToGate, FollowOut, TurnPan, FollowTurn,
-                                          DropToStraight, FollowHome, Arrived}));
+  EXPECT_EQ(phases, (std::vector<int32_t>{PanToGate, FollowOut, TurnPan, FollowTurn, DropToStraight,
+                                          FollowHome, Arrived}));
   EXPECT_EQ(t.g.cycle.cameraX, 0);
   EXPECT_EQ(t.g.cycle.cameraY, 740);
 }

@@ -25,11 +25,11 @@ struct ColorCase {
 
 TEST(ColorToPixel, ScalesEachComponentIntoItsMask) {
   const ColorCase cases[] = {
-      {0xF800, 0x07E0, 0x001F, 0, 255, 0, 0x07E0},      // the colour key in 565
+      {0xF800, 0x07E0, 0x001F, 0, 255, 0, 0x07E0},  // the colour key in 565
       {0xF800, 0x07E0, 0x001F, 255, 255, 255, 0xFFFF},
       {0xF800, 0x07E0, 0x001F, 128, 128, 128, 0x7BF0},  // 0x7800 + 0x03E0 + 0x0010
       {0xF800, 0x07E0, 0x001F, 0, 0, 0, 0x0000},
-      {0x7C00, 0x03E0, 0x001F, 0, 255, 0, 0x03E0},      // the colour key in 555
+      {0x7C00, 0x03E0, 0x001F, 0, 255, 0, 0x03E0},  // the colour key in 555
       {0x7C00, 0x03E0, 0x001F, 255, 255, 255, 0x7FFF},
       {0x7C00, 0x03E0, 0x001F, 255, 0, 0, 0x7C00},
   };
@@ -96,8 +96,7 @@ TEST(DrawSprite, ClipsToTheBackBufferOrDrawsNothing) {
     int wrong = 0;
     for (int y = 0; y < back.height && wrong < 5; ++y)
       for (int x = 0; x < back.width && wrong < 5; ++x) {
-        const bool inside =
-            c.drawn && x >= c.dx && x < c.dx + c.cw && y >= c.dy && y < c.dy + c.ch;
+        const bool inside = c.drawn && x >= c.dx && x < c.dx + c.cw && y >= c.dy && y < c.dy + c.ch;
         const uint16_t want =
             inside ? sheet.surface->At(c.srcLeft + x - c.dx, c.srcTop + y - c.dy) : kBackground;
         if (back.At(x, y) != want) {
@@ -147,8 +146,12 @@ TEST(DrawOutlinedText, OutlineIsFourOffsetCopiesUnderTheText) {
     std::vector<Call> want;
   };
   const Case cases[] = {
-      {0x00FFFF, {{20, 81, 0x00FFFF}, {21, 80, 0x00FFFF}, {20, 79, 0x00FFFF}, {19, 80, 0x00FFFF},
-                  {20, 80, 0x0000FF}}},
+      {0x00FFFF,
+       {{20, 81, 0x00FFFF},
+        {21, 80, 0x00FFFF},
+        {20, 79, 0x00FFFF},
+        {19, 80, 0x00FFFF},
+        {20, 80, 0x0000FF}}},
       {0, {{20, 80, 0x0000FF}}},   // black draws no outline
       {-1, {{20, 80, 0x0000FF}}},  // nor does a negative value
   };
@@ -176,9 +179,12 @@ TEST(DrawOutlinedText, RasterisedTextChangesOnlyGlyphPixels) {
   DrawOutlinedText(t.g, "Loading...", 0, 340, 16, 0xFFFFFF, 0x0000FF);
   long white = 0, red = 0, other = 0;
   for (uint16_t px : back.pixels) {
-    if (px == 0xFFFF) ++white;
-    else if (px == 0xF800) ++red;
-    else if (px != kBackground) ++other;
+    if (px == 0xFFFF)
+      ++white;
+    else if (px == 0xF800)
+      ++red;
+    else if (px != kBackground)
+      ++other;
   }
   EXPECT_GT(white, 20);
   EXPECT_GT(red, 20);  // the border shows round the white glyphs
@@ -204,7 +210,8 @@ TEST(DrawLine, DrawsTheColourAtTheWidthClippedToTheBuffer) {
     }
     cases.push_back(bar);
   }
-  cases.push_back({"the end point is not drawn", 10, 10, 14, 10, 1, {{10, 10}, {11, 10}, {12, 10}, {13, 10}}});
+  cases.push_back(
+      {"the end point is not drawn", 10, 10, 14, 10, 1, {{10, 10}, {11, 10}, {12, 10}, {13, 10}}});
   cases.push_back({"vertical", 5, 3, 5, 6, 1, {{5, 3}, {5, 4}, {5, 5}}});
   {
     Case diag{"far-away diagonal", -1000000000, -1000000000, 1000000000, 1000000000, 1, {}};
@@ -302,11 +309,10 @@ TEST(CellAtPoint, FindsTheBoardCellUnderAScreenPoint) {
     int32_t x, y, cell;
   };
   const Case cases[] = {
-      {45, 202, 1},  {125, 236, 1},  {126, 202, 0}, {127, 202, 0}, {128, 240, 7},
-      {455, 202, 5}, {456, 202, 0},  {375, 240, 0}, {100, 237, 0}, {100, 239, 0},
-      {100, 384, 15}, {100, 385, 0}, {44, 202, 0},  {45, 201, 0},  {209, 300, 0},
-      {290, 310, 12}, {293, 314, 0}, {210, 240, 8}, {373, 274, 9}, {200, 348, 14},
-      {200, 352, 0}, {-5, -5, 0},
+      {45, 202, 1},  {125, 236, 1},  {126, 202, 0}, {127, 202, 0},  {128, 240, 7},  {455, 202, 5},
+      {456, 202, 0}, {375, 240, 0},  {100, 237, 0}, {100, 239, 0},  {100, 384, 15}, {100, 385, 0},
+      {44, 202, 0},  {45, 201, 0},   {209, 300, 0}, {290, 310, 12}, {293, 314, 0},  {210, 240, 8},
+      {373, 274, 9}, {200, 348, 14}, {200, 352, 0}, {-5, -5, 0},
   };
   TestGame t;
   t.g.cycle.roundState = Betting;

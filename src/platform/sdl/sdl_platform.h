@@ -66,7 +66,7 @@ class SdlPlatform : public PosixPlatform {
   SDL_Cursor* hand_ = nullptr;
   bool pointerKnown_ = false;
   PointerImage pointer_ = PointerImage::Arrow;
-  int screenW_ = 640, screenH_ = 480;  // the screen space the cursor is mapped into
+  int screenW_ = 640, screenH_ = 480;    // the screen space the cursor is mapped into
   std::array<Mix_Chunk*, 22> chunks_{};  // [1..21]
   std::array<uint8_t, 256> tapped_{};    // went down since the last keyboard read
   std::unique_ptr<TextRenderer> text_;

@@ -1,0 +1,70 @@
+// The parts of the SDL platform that need no display: the key map and the
+// pointing-hand image.
+#include "platform/sdl/sdl_platform.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+
+#include "media/media.h"
+
+namespace tavlo {
+namespace {
+
+TEST(SdlKeyMap, GivesThePcScanCodesTheGameReads) {
+  struct Case {
+    SDL_Scancode sdl;
+    int pc;
+  };
+  const Case cases[] = {
+      {SDL_SCANCODE_ESCAPE, kKeyEsc},
+      {SDL_SCANCODE_RETURN, kKeyEnter},
+      {SDL_SCANCODE_SPACE, kKeySpace},
+      {SDL_SCANCODE_KP_ENTER, kKeyPadEnter},
+      {SDL_SCANCODE_A, 30},
+      {SDL_SCANCODE_F12, 88},
+      {SDL_SCANCODE_UP, 200},
+      {SDL_SCANCODE_F13, 0},  // no such key on a PC keyboard
+  };
+  for (const Case& c : cases) EXPECT_EQ(ScanCodeForSdl(c.sdl), c.pc) << SDL_GetScancodeName(c.sdl);
+}
+
+TEST(SdlKeyMap, NoTwoKeysShareAScanCode) {
+  std::set<int> seen;
+  for (int sdl = 0; sdl < SDL_NUM_SCANCODES; ++sdl) {
+    const int pc = ScanCodeForSdl(sdl);
+    if (pc == 0) continue;
+    EXPECT_LT(pc, 256);
+    EXPECT_TRUE(seen.insert(pc).second) << "scan code " << pc << " twice";
+  }
+  EXPECT_GT(seen.size(), 90u);  // the main keys of a PC keyboard
+}
+
+TEST(HandCursor, IsAnOutlinedHandWithTheHotSpotOnTheFingertip) {
+  int black = 0, white = 0;
+  for (int y = 0; y < 32; ++y) {
+    const char* row = kHandCursorRows[y];
+    ASSERT_LE(std::strlen(row), 32u) << "row " << y;
+    for (const char* c = row; *c; ++c) {
+      ASSERT_TRUE(*c == ' ' || *c == 'X' || *c == '.') << "row " << y;
+      black += *c == 'X';
+      white += *c == '.';
+    }
+  }
+  EXPECT_GT(black, 40);
+  EXPECT_GT(white, 100);
+  auto at = [](int x, int y) {
+    const char* row = kHandCursorRows[y];
+    return x < static_cast<int>(std::strlen(row)) ? row[x] : ' ';
+  };
+  // The hot spot is white fill, with the outline just above the fingertip
+  // and nothing above that.
+  EXPECT_EQ(at(kHandHotX, kHandHotY), '.');
+  EXPECT_EQ(at(kHandHotX, kHandHotY - 1), 'X');
+  for (int x = 0; x < 32; ++x) EXPECT_NE(at(x, 0), '.');
+}
+
+}  // namespace
+}  // namespace tavlo

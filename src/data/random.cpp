@@ -69,7 +69,11 @@ void SortPaired(int32_t* keys, int32_t* carried, int32_t lo, int32_t hi) {
   if (lo >= hi) return;  // one position (or none): the passes below would change nothing
   int32_t i = lo;
   int32_t j = hi;
-  const auto m = static_cast<int32_t>(RoundHalfEven((static_cast<double>(lo) + hi) / 2.0));
+  // The middle, a half rounded to even: (lo + hi) / 2 without the detour
+  // through floating point.
+  const int64_t sum = int64_t{lo} + hi;
+  const int64_t half = sum >> 1;  // floor
+  const auto m = static_cast<int32_t>((sum & 1) != 0 && (half & 1) != 0 ? half + 1 : half);
   const int32_t pivot = keys[m];
   while (i <= j) {
     while (keys[i] < pivot && i < hi) ++i;

@@ -113,8 +113,11 @@ void DrawRecapPage(Game& g) {
 }
 
 void DrawStatusBar(Game& g) {
-  DrawSprite(g, g.sheets.backSheet, 0, 349, 496, 36, 0, 349);
+  const bool draw = g.media.hasBackBuffer;
+  if (draw) DrawSprite(g, g.sheets.backSheet, 0, 349, 496, 36, 0, 349);
+  // The message moves on whether or not there is anything to draw it into.
   if (g.cycle.roundState == Betting || g.cycle.roundState == Recap) StepMarquee(g);
+  if (!draw) return;
   DrawSprite(g, g.sheets.textSheet, 386, 351, 78, 15, 50, 105);
   DrawNumber(g, g.accounts.credits, 464, 366, 0);
   DrawSprite(g, g.sheets.textSheet, 66, 351, 46, 15, 2, 105);

@@ -153,10 +153,12 @@ void StepRaceCamera(Game& g) {
 
 void RunGameFrame(Game& g) {
   RoundCycle& c = g.cycle;
-  DrawViewBackground(g);
+  // Without a back buffer (the simulator) the pure drawing is left out.
+  const bool draw = g.media.hasBackBuffer;
+  if (draw) DrawViewBackground(g);
 
   // The pages, with the camera as the frame began.
-  if (c.cameraX >= 0 && c.cameraX <= 496) {
+  if (draw && c.cameraX >= 0 && c.cameraX <= 496) {
     if (c.cameraY < kRecapY) DrawBoardPage(g);
     if (c.cameraY < kFinishY) DrawRecapPage(g);
   }
@@ -178,7 +180,7 @@ void RunGameFrame(Game& g) {
     case ResultToRecap:
       if (c.cameraY > kRecapY) {
         c.cameraY -= kScrollStep;
-        DrawResultPage(g);
+        if (draw) DrawResultPage(g);
         scrolling = true;
       } else {
         g.marquee.marqueeX = 480;
@@ -199,16 +201,16 @@ void RunGameFrame(Game& g) {
       }
       break;
     case Racing:
-      DrawTrackBack(g);
+      if (draw) DrawTrackBack(g);
       RunRaceFrame(g);
-      DrawTrackFront(g);
+      if (draw) DrawTrackFront(g);
       StepRaceCamera(g);
       break;
     default:
       break;
   }
 
-  if (!scrolling && c.roundState == Finished) DrawResultPage(g);
+  if (draw && !scrolling && c.roundState == Finished) DrawResultPage(g);
 
   DrawStatusBar(g);
 

@@ -23,24 +23,31 @@ inline size_t H(int32_t h) { return h >= 1 && h <= 6 ? static_cast<size_t>(h) : 
 inline int16_t I16(int32_t v) { return static_cast<int16_t>(v); }
 
 // Horses by position, through SortPaired. With no two keys equal every
-// ascending sort gives the same order, so the short insertion sort stands in
-// for it; ties, whose order is SortPaired's own, still go to SortPaired.
+// ascending sort gives the same order, so a sorting network over the keys
+// packed with their horse numbers stands in for it; ties, whose order is
+// SortPaired's own, still go to SortPaired.
 void SortHorses(const std::array<int16_t, 7>& pos, std::array<int32_t, 7>& order) {
-  std::array<int32_t, 7> keys{};
+  // key * 8 + horse: ordered by key, the horse number in the low three bits.
+  int32_t v[6];
+  for (size_t k = 0; k < 6; ++k) v[k] = pos[k + 1] * 8 + static_cast<int32_t>(k + 1);
+  auto exchange = [&v](size_t a, size_t b) {
+    const int32_t lo = std::min(v[a], v[b]);
+    const int32_t hi = std::max(v[a], v[b]);
+    v[a] = lo;
+    v[b] = hi;
+  };
+  exchange(0, 5); exchange(1, 3); exchange(2, 4);
+  exchange(1, 2); exchange(3, 4);
+  exchange(0, 3); exchange(2, 5);
+  exchange(0, 1); exchange(2, 3); exchange(4, 5);
+  exchange(1, 2); exchange(3, 4);
   bool tie = false;
-  for (size_t k = 1; k <= 6; ++k) {
-    const int32_t key = pos[k];
-    size_t j = k;
-    while (j > 1 && keys[j - 1] > key) {
-      keys[j] = keys[j - 1];
-      order[j] = order[j - 1];
-      --j;
-    }
-    if (j > 1 && keys[j - 1] == key) tie = true;
-    keys[j] = key;
-    order[j] = static_cast<int32_t>(k);
+  for (size_t k = 0; k < 5; ++k) tie |= (v[k] >> 3) == (v[k + 1] >> 3);
+  if (!tie) {
+    for (size_t k = 0; k < 6; ++k) order[k + 1] = v[k] & 7;
+    return;
   }
-  if (!tie) return;
+  std::array<int32_t, 7> keys{};
   for (size_t k = 1; k <= 6; ++k) {
     keys[k] = pos[k];
     order[k] = static_cast<int32_t>(k);
@@ -58,19 +65,43 @@ void StepPace(RaceState& r, size_t i) {
   }
 }
 
-void MoveHorse(Game& g, size_t i) {
-  RaceState& r = g.race;
+// OutStraightTest on a valid index or entry 0. Only whether any other horse
+// is in the way matters, not which, so every horse is looked at without
+// branching.
+int32_t OutStraight(const RaceState& r, size_t h, OutStraightMode mode) {
+  const int32_t x = r.horseX[h];
+  const int32_t y = r.horseY[h];
+  if (y < kLaneTop) return 2;
+  if (y > kLaneBottom) return 3;
+  if (y == kLaneTop || y == kLaneBottom) return 4;
+
+  bool blocked = false;
+  if (mode == BelowTest) {
+    for (size_t j = 1; j <= 6; ++j) {
+      const int32_t xj = r.horseX[j];
+      blocked |= (j != h) & (x <= xj + kCellWidth) & (x >= xj - kCellWidth) & (r.horseY[j] < y + kLaneGap);
+    }
+  } else {
+    for (size_t j = 1; j <= 6; ++j) {
+      const int32_t yj = r.horseY[j];
+      blocked |= (j != h) & (y <= yj + kLaneGap) & (y >= yj - kLaneGap) & (r.horseX[j] < x + kCellWidth);
+    }
+  }
+  return blocked ? 0 : 1;
+}
+
+void MoveHorse(RaceState& r, size_t i) {
   const int32_t pace = r.horsePace[i];
   switch (r.horseLeg[i]) {
     case 1: {
       r.horseX[i] = I16(r.horseX[i] + pace);
       if (r.horseX[i] < 1001 || r.horseX[i] > 4199) break;
-      const int32_t below = OutStraightTest(g, static_cast<int32_t>(i), BelowTest);
+      const int32_t below = OutStraight(r, i, BelowTest);
       if (below == 1 || below == 2) {
         r.horseY[i] = I16(r.horseY[i] + 1);
       } else if (below == 3) {
         r.horseY[i] = I16(r.horseY[i] - 1);
-      } else if (below == 0 && OutStraightTest(g, static_cast<int32_t>(i), AheadTest) == 1) {
+      } else if (below == 0 && OutStraight(r, i, AheadTest) == 1) {
         r.horseX[i] = I16(r.horseX[i] + 3);
       }
       break;
@@ -88,18 +119,33 @@ void MoveHorse(Game& g, size_t i) {
   }
 }
 
-// Every horse on the home straight drifts one pixel toward the lane of its
-// place in homeOrder.
-void NudgeLanes(Game& g) {
-  RaceState& r = g.race;
+// The home-straight horses and their lanes, in homeOrder's order. Legs and
+// homeOrder stay put while the horses move, so one frame needs one list.
+struct LaneList {
+  std::array<size_t, 6> horse{};
+  std::array<int16_t, 6> lane{};
+  size_t count = 0;
+};
+
+LaneList HomeLanes(const Game& g) {
+  LaneList list;
   for (size_t k = 1; k <= 6; ++k) {
     const size_t h = H(g.cycle.homeOrder[k]);
-    if (h == 0 || r.horseLeg[h] != 8) continue;
-    if (r.horseY[h] < kLaneY[k]) {
-      r.horseY[h] = I16(r.horseY[h] + 1);
-    } else if (r.horseY[h] > kLaneY[k]) {
-      r.horseY[h] = I16(r.horseY[h] - 1);
-    }
+    if (h == 0 || g.race.horseLeg[h] != 8) continue;
+    list.horse[list.count] = h;
+    list.lane[list.count] = kLaneY[k];
+    ++list.count;
+  }
+  return list;
+}
+
+// Every horse on the home straight drifts one pixel toward the lane of its
+// place in homeOrder.
+void NudgeLanes(RaceState& r, const LaneList& list) {
+  for (size_t n = 0; n < list.count; ++n) {
+    int16_t& y = r.horseY[list.horse[n]];
+    const int16_t lane = list.lane[n];
+    y = I16(y + (y < lane) - (y > lane));
   }
 }
 
@@ -232,15 +278,17 @@ void RunRaceFrame(Game& g) {
   SortHorses(r.horseX, r.orderByX);
   SortHorses(r.horseY, r.orderByY);
 
+  const bool draw = g.media.hasBackBuffer;
   if (g.cycle.cameraX < 496 && g.cycle.cameraY <= 0) {
-    DrawGate(g);
+    if (draw) DrawGate(g);
   } else {
-    const bool onHome = g.cycle.racePhase >= DropToStraight;
+    LaneList lanes;
+    if (g.cycle.racePhase >= DropToStraight) lanes = HomeLanes(g);
     for (size_t i = 1; i <= 6; ++i) {
       StepPace(r, i);
-      MoveHorse(g, i);
-      if (onHome) NudgeLanes(g);
-      DrawHorse(g, r.orderByY[i]);
+      MoveHorse(r, i);
+      NudgeLanes(r, lanes);
+      if (draw) DrawHorse(g, r.orderByY[i]);
     }
   }
 
@@ -262,27 +310,7 @@ int32_t PairIndexOf(int16_t first, int16_t second) {
 }
 
 int32_t OutStraightTest(const Game& g, int32_t horse, OutStraightMode mode) {
-  const RaceState& r = g.race;
-  const size_t h = H(horse);
-  const int32_t x = r.horseX[h];
-  const int32_t y = r.horseY[h];
-  if (y < kLaneTop) return 2;
-  if (y > kLaneBottom) return 3;
-  if (y == kLaneTop || y == kLaneBottom) return 4;
-
-  for (size_t j = 1; j <= 6; ++j) {
-    if (j == h) continue;
-    const int32_t xj = r.horseX[j];
-    const int32_t yj = r.horseY[j];
-    if (mode == BelowTest) {
-      if (x > xj + kCellWidth || x < xj - kCellWidth) continue;
-      if (yj < y + kLaneGap) return 0;
-    } else {
-      if (y > yj + kLaneGap || y < yj - kLaneGap) continue;
-      if (xj < x + kCellWidth) return 0;
-    }
-  }
-  return 1;
+  return OutStraight(g.race, H(horse), mode);
 }
 
 }  // namespace tavlo

@@ -44,9 +44,9 @@ void RestoreSurfaces(Game& g) {
 
 void PresentFrame(Game& g) {
   MediaState& m = g.media;
+  if (!m.hasBackBuffer) return;  // nothing to show: the platform isn't asked
   Rect r;
   if (g.platform->GetWindowRect(r)) m.windowRect = r;
-  if (!m.hasBackBuffer) return;
   g.platform->Present(m.backBuffer, m.windowRect);
 }
 

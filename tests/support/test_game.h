@@ -21,6 +21,9 @@ struct TestGame {
 class ScratchDir {
  public:
   ScratchDir();
+  // Under the given folder instead (e.g. a memory file system for tests that
+  // save thousands of times).
+  explicit ScratchDir(const std::string& base);
   ~ScratchDir();
   ScratchDir(const ScratchDir&) = delete;
   ScratchDir& operator=(const ScratchDir&) = delete;

@@ -1,0 +1,450 @@
+#!/usr/bin/env python3
+"""End-to-end scenarios: the real game under Xvfb at 640x480x16, driven with
+xdotool, its sound sent to SDL's disk audio driver, its files read back with
+an independent reader of their layouts."""
+
+import argparse
+import os
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+PAIRS = [None, (1, 6), (1, 5), (1, 4), (1, 3), (1, 2), (2, 6), (2, 5), (2, 4), (2, 3),
+         (3, 6), (3, 5), (3, 4), (4, 6), (4, 5), (5, 6)]
+# Centres of board cells on the 640x480 screen, by pair index.
+CELL_CENTRE = {1: (85, 219), 7: (168, 257), 12: (250, 294)}
+# The whole board cell area on the screen.
+BOARD_AREA = (45, 202, 456, 385)
+W, H = 640, 480
+
+
+class Failure(Exception):
+    pass
+
+
+def check(cond, what):
+    if not cond:
+        raise Failure(what)
+    print("  ok:", what)
+
+
+# --- the two files, read with their own layouts ---
+
+def i32(b, off):
+    return struct.unpack_from("<i", b, off)[0]
+
+
+def read_opt(path):
+    with open(path, "rb") as f:
+        b = f.read()
+    if len(b) != 528:
+        raise Failure(f"TAVLO.opt is {len(b)} bytes, not 528")
+    return {
+        "creditCeiling": i32(b, 0),
+        "minRoundBet": i32(b, 8),
+        "betUnit": i32(b, 20),
+        "takenSoFar": i32(b, 114),
+        "givenSoFar": i32(b, 118),
+        "lastOdds": [None] + [i32(b, 332 + 4 * k) for k in range(15)],
+        "lastBets": [None] + [i32(b, 392 + 4 * k) for k in range(15)],
+        "lastWinningPair": i32(b, 464),
+        "resultHistory": [None] + [i32(b, 468 + 4 * k) for k in range(15)],
+        "raw": b,
+    }
+
+
+def read_credits(path):
+    with open(path, "rb") as f:
+        b = f.read()
+    if len(b) != 17:
+        raise Failure(f"GameTable.dat is {len(b)} bytes, not 17")
+    return i32(b, 9)
+
+
+# --- display, game folder and game process ---
+
+class Display:
+    def __init__(self):
+        r, w = os.pipe()
+        self.proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", f"{W}x{H}x16", "-nolisten", "tcp"],
+            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(w)
+        num = b""
+        deadline = time.time() + 20
+        while not num.endswith(b"\n") and time.time() < deadline:
+            chunk = os.read(r, 16)
+            if not chunk:
+                break
+            num += chunk
+        os.close(r)
+        if not num.strip():
+            raise Failure("Xvfb did not start")
+        self.name = ":" + num.decode().strip()
+
+    def env(self):
+        e = dict(os.environ)
+        e["DISPLAY"] = self.name
+        return e
+
+    def close(self):
+        self.proc.terminate()
+        try:
+            self.proc.wait(10)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+
+
+class GameFolder:
+    """A scratch game folder: the program, its pack and fresh settings."""
+
+    def __init__(self, game_dir, bin_dir):
+        self.path = tempfile.mkdtemp(prefix="tavlo-e2e-")
+        shutil.copy2(os.path.join(game_dir, "tavlo"), self.path)
+        pack = os.path.join(game_dir, "TAVLO.dat")
+        if os.path.exists(pack):
+            shutil.copy2(pack, self.path)
+        subprocess.run([os.path.join(bin_dir, "tavlo-settings"), "init", self.path], check=True,
+                       stdout=subprocess.DEVNULL)
+        self.audio = os.path.join(self.path, "audio.raw")
+
+    def file(self, name):
+        return os.path.join(self.path, name)
+
+    def remove(self):
+        shutil.rmtree(self.path, ignore_errors=True)
+
+
+class Game:
+    def __init__(self, folder, display, audio=True):
+        env = display.env()
+        if audio:
+            env["SDL_AUDIODRIVER"] = "disk"
+            env["SDL_DISKAUDIOFILE"] = folder.audio
+        else:
+            env["SDL_AUDIODRIVER"] = "dummy"
+        self.display = display
+        self.env = env
+        self.proc = subprocess.Popen([folder.file("tavlo")], cwd="/", env=env,
+                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.window = None
+
+    def x(self, *args, check_rc=True):
+        return subprocess.run(["xdotool", *args], env=self.env, check=check_rc,
+                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout.decode()
+
+    def wait_window(self, timeout=20):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if self.proc.poll() is not None:
+                raise Failure(f"the game ended early with status {self.proc.returncode}: "
+                              f"{self.proc.stderr.read().decode().strip()}")
+            out = self.x("search", "--name", "^TAVLO$", check_rc=False).split()
+            if out:
+                self.window = out[0]
+                self.x("windowfocus", "--sync", self.window, check_rc=False)
+                time.sleep(0.5)
+                return
+            time.sleep(0.1)
+        raise Failure("the game window did not appear")
+
+    def key(self, name, hold=0.15):
+        self.x("keydown", name)
+        time.sleep(hold)
+        self.x("keyup", name)
+        time.sleep(0.1)
+
+    def click(self, pair, button=1, hold=0.12):
+        x, y = CELL_CENTRE[pair]
+        self.x("mousemove", str(x), str(y))
+        time.sleep(0.1)
+        self.x("mousedown", str(button))
+        time.sleep(hold)  # several frames, well under the 11-frame repeat pause
+        self.x("mouseup", str(button))
+        time.sleep(0.15)
+
+    def screenshot(self):
+        out = subprocess.run(["import", "-display", self.display.name, "-window", "root",
+                              "-depth", "8", "rgb:-"], check=True, stdout=subprocess.PIPE,
+                             stderr=subprocess.DEVNULL).stdout
+        if len(out) != W * H * 3:
+            raise Failure(f"screenshot has {len(out)} bytes")
+        return out
+
+    def wait_exit(self, timeout=20):
+        try:
+            self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            raise Failure("the game did not end")
+        err = self.proc.stderr.read().decode()
+        return self.proc.returncode, err
+
+
+def region(shot, box):
+    x0, y0, x1, y1 = box
+    return b"".join(shot[(y * W + x0) * 3:(y * W + x1) * 3] for y in range(y0, y1))
+
+
+def not_empty(shot):
+    colours = {shot[i:i + 3] for i in range(0, len(shot), 3 * 97)}
+    return len(colours) > 8
+
+
+def wait_race_over(game, timeout=120):
+    """The race is over when the top of the picture stops changing: the camera
+    rests on the finish and the horses stand still (only the figures blink,
+    lower down)."""
+    top = (0, 0, W, 190)
+    still = 0
+    last = region(game.screenshot(), top)
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        time.sleep(0.5)
+        now = region(game.screenshot(), top)
+        still = still + 1 if now == last else 0
+        last = now
+        if still >= 3:
+            return
+    raise Failure("the race did not finish")
+
+
+def audio_has_sound(path, start):
+    with open(path, "rb") as f:
+        f.seek(start)
+        data = f.read()
+    return len(data) > 0 and any(data)
+
+
+# --- scenarios ---
+
+def scenario_round(args, display):
+    folder = GameFolder(args.game, args.bin)
+    try:
+        opt = read_opt(folder.file("TAVLO.opt"))
+        unit = opt["betUnit"]
+        game = Game(folder, display)
+        game.wait_window()
+        time.sleep(3)  # let the preparation cue finish
+        board = game.screenshot()
+        check(not_empty(board), "the board screenshot is not empty")
+        sound_from = os.path.getsize(folder.audio) if os.path.exists(folder.audio) else 0
+
+        game.click(1)
+        time.sleep(0.5)
+        staked = game.screenshot()
+        check(region(board, BOARD_AREA) != region(staked, BOARD_AREA),
+              "the board's cell area changes after a stake")
+        time.sleep(1.0)
+        check(audio_has_sound(folder.audio, sound_from), "the audio file holds sound after the stake")
+        game.click(7)
+        game.click(7)
+        game.click(7, button=3)  # take one back
+        stake_total = 2 * unit
+        check(stake_total >= opt["minRoundBet"], "the stakes allow a race")
+
+        game.key("Return")
+        time.sleep(2)
+        check(not_empty(game.screenshot()), "the race screenshot is not empty")
+        wait_race_over(game)
+        check(not_empty(game.screenshot()), "the result screenshot is not empty")
+        game.key("Return")
+        time.sleep(1.5)
+        recap = game.screenshot()
+        check(not_empty(recap), "the recap screenshot is not empty")
+        game.key("Return")
+        time.sleep(1.5)
+        check(not_empty(game.screenshot()), "the board screenshot after the round is not empty")
+        game.key("Escape")
+        rc, err = game.wait_exit()
+        check(rc == 0, f"Esc in betting ends the game with status 0 (got {rc}, {err.strip()!r})")
+
+        opt = read_opt(folder.file("TAVLO.opt"))
+        check(opt["lastBets"][1] == unit and opt["lastBets"][7] == unit,
+              f"lastBets holds the stakes ({opt['lastBets'][1:]})")
+        check(sum(opt["lastBets"][1:]) == stake_total, "no other stakes were recorded")
+        pair = opt["lastWinningPair"]
+        check(1 <= pair <= 15, f"lastWinningPair {pair} is a pair")
+        hist = opt["resultHistory"]
+        check((hist[1], hist[6]) == PAIRS[pair] and hist[11] == opt["lastOdds"][pair],
+              "resultHistory's newest entry agrees with lastWinningPair")
+        win = opt["lastBets"][pair] * opt["lastOdds"][pair]
+        credits = read_credits(folder.file("GameTable.dat"))
+        check(credits == 10000 - stake_total + win,
+              f"GameTable.dat holds the balance ({credits} = 10000 - {stake_total} + {win})")
+    finally:
+        folder.remove()
+
+
+def scenario_esc_refund(args, display):
+    folder = GameFolder(args.game, args.bin)
+    try:
+        game = Game(folder, display, audio=False)
+        game.wait_window()
+        before = game.screenshot()
+        game.click(1)
+        game.click(12)
+        time.sleep(0.3)
+        check(region(before, BOARD_AREA) != region(game.screenshot(), BOARD_AREA),
+              "the stakes show on the board")
+        game.key("Escape")
+        rc, err = game.wait_exit()
+        check(rc == 0, f"Esc ends the game with status 0 ({err.strip()!r})")
+        check(read_credits(folder.file("GameTable.dat")) == 10000,
+              "the stakes were given back: GameTable.dat holds 10000")
+    finally:
+        folder.remove()
+
+
+def scenario_two_starts(args, display):
+    folder = GameFolder(args.game, args.bin)
+    try:
+        a = Game(folder, display, audio=False)
+        b = Game(folder, display, audio=False)
+        time.sleep(4)
+        alive = [g for g in (a, b) if g.proc.poll() is None]
+        ended = [g for g in (a, b) if g.proc.poll() is not None]
+        check(len(alive) == 1 and len(ended) == 1, "exactly one of two starts runs")
+        rc, err = ended[0].wait_exit()
+        check(rc == 1 and len(err.strip().splitlines()) == 1,
+              f"the refused start ends with status 1 and one line ({err.strip()!r})")
+        alive[0].proc.send_signal(signal.SIGTERM)
+        rc, _ = alive[0].wait_exit()
+        check(rc == 0, "the running one ends cleanly on a close request")
+        check(read_credits(folder.file("GameTable.dat")) == 10000, "and saved its balance")
+    finally:
+        folder.remove()
+
+
+def scenario_bad_files(args, display):
+    def truncate(name, n):
+        return lambda f: open(f.file(name), "r+b").truncate(n)
+
+    def remove(name):
+        return lambda f: os.remove(f.file(name))
+
+    def make_dir(name):
+        def do(f):
+            os.remove(f.file(name))
+            os.mkdir(f.file(name))
+        return do
+
+    def garbage(name, n):
+        def do(f):
+            with open(f.file(name), "wb") as out:
+                out.write(os.urandom(n))
+        return do
+
+    cases = [
+        ("TAVLO.opt missing", remove("TAVLO.opt"), "TAVLO.opt"),
+        ("GameTable.dat missing", remove("GameTable.dat"), "GameTable.dat"),
+        ("TAVLO.opt short", truncate("TAVLO.opt", 300), "TAVLO.opt"),
+        ("TAVLO.opt garbage of the wrong size", garbage("TAVLO.opt", 97), "TAVLO.opt"),
+        ("TAVLO.opt unreadable (a folder)", make_dir("TAVLO.opt"), "TAVLO.opt"),
+    ]
+    for what, spoil, named in cases:
+        folder = GameFolder(args.game, args.bin)
+        try:
+            spoil(folder)
+            before = {n: open(folder.file(n), "rb").read()
+                      for n in ("TAVLO.opt", "GameTable.dat") if os.path.isfile(folder.file(n))}
+            game = Game(folder, display, audio=False)
+            # The message also goes into a message box: give it the keyboard
+            # (there is no window manager to do so) and answer it.
+            deadline = time.time() + 20
+            while game.proc.poll() is None and time.time() < deadline:
+                time.sleep(0.5)
+                for w in game.x("search", "--onlyvisible", "--name", "", check_rc=False).split():
+                    game.x("windowfocus", "--sync", w, check_rc=False)
+                    game.x("key", "Return", check_rc=False)
+            rc, err = game.wait_exit(5)
+            check(rc != 0, f"{what}: the start-up ends with a non-zero status")
+            check(named in err and "tavlo-settings init" in err,
+                  f"{what}: the message names the file and how to make one ({err.strip()!r})")
+            after = {n: open(folder.file(n), "rb").read()
+                     for n in ("TAVLO.opt", "GameTable.dat") if os.path.isfile(folder.file(n))}
+            check(before == after, f"{what}: neither file was written")
+        finally:
+            folder.remove()
+
+
+def scenario_close_states(args, display):
+    def board(game):
+        pass
+
+    def scroll(game):
+        game.key("Return", hold=0.05)  # no stakes: scrolls to the recap page
+
+    def race(game):
+        game.click(1)
+        game.key("Return")
+        time.sleep(3)
+
+    def result(game):
+        race(game)
+        wait_race_over(game)
+
+    def recap(game):
+        result(game)
+        game.key("Return")
+        time.sleep(1.5)
+
+    for name, reach in [("board", board), ("scroll", scroll), ("race", race),
+                        ("result", result), ("recap", recap)]:
+        folder = GameFolder(args.game, args.bin)
+        try:
+            game = Game(folder, display, audio=False)
+            game.wait_window()
+            time.sleep(1)
+            reach(game)
+            game.proc.send_signal(signal.SIGTERM)
+            rc, err = game.wait_exit()
+            check(rc == 0 and not err.strip(),
+                  f"a close request in the {name} state ends cleanly ({rc}, {err.strip()!r})")
+            opt = read_opt(folder.file("TAVLO.opt"))
+            credits = read_credits(folder.file("GameTable.dat"))
+            if name in ("race", "result", "recap"):
+                staked = sum(opt["lastBets"][1:])
+                check(staked == opt["betUnit"], f"the {name} round was raced with one stake")
+            else:
+                staked = 0
+            # A win is paid only when the next round opens, so it is not in
+            # the balance yet.
+            check(credits == 10000 - staked, f"the {name} shutdown saved the balance ({credits})")
+        finally:
+            folder.remove()
+
+
+SCENARIOS = {
+    "round": scenario_round,
+    "esc-refund": scenario_esc_refund,
+    "two-starts": scenario_two_starts,
+    "bad-files": scenario_bad_files,
+    "close-states": scenario_close_states,
+}
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--game", required=True)
+    ap.add_argument("--bin", required=True)
+    ap.add_argument("scenario", choices=sorted(SCENARIOS))
+    args = ap.parse_args()
+    display = Display()
+    try:
+        SCENARIOS[args.scenario](args, display)
+    except Failure as e:
+        print("FAILED:", e)
+        return 1
+    finally:
+        display.close()
+    print("passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

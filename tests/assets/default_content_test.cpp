@@ -368,7 +368,7 @@ class Track : public DefaultPack {
     std::system(("mkdir -p '" + std::string(TAVLO_BINARY_DIR) + "/asset-views'").c_str());
     std::ofstream f(path, std::ios::binary);
     auto put = [&](uint32_t value, int bytes) {
-      for (int i = 0; i < bytes; ++i) f.put(static_cast<char>(value >> (8 * i)));
+      for (int i = 0; i < bytes; ++i) f.put(static_cast<char>(i < 4 ? value >> (8 * i) : 0));
     };
     const uint32_t size = 496 * 349 * 3;
     f.write("BM", 2);

@@ -6,10 +6,6 @@
 
 #include "support/test_game.h"
 
-// fontconfig keeps its configuration cache until the process ends; that is
-// not ours to free, and not a leak of the game's.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-
 namespace tavlo::test {
 namespace {
 

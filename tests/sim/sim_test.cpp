@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -71,9 +70,13 @@ Result RunSim(const std::string& args, bool withStderr = false) {
 
 // A number field of the report's JSON object; NaN when it is missing.
 double Field(const std::string& json, const std::string& key) {
-  std::smatch m;
-  if (!std::regex_search(json, m, std::regex("\"" + key + "\":(-?[0-9.]+)"))) return std::nan("");
-  return std::stod(m[1]);
+  const std::string tag = "\"" + key + "\":";
+  const size_t at = json.find(tag);
+  if (at == std::string::npos) return std::nan("");
+  const char* start = json.c_str() + at + tag.size();
+  char* end = nullptr;
+  const double v = std::strtod(start, &end);
+  return end == start ? std::nan("") : v;
 }
 
 class Sim : public ::testing::Test {

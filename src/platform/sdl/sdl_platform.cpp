@@ -556,6 +556,8 @@ void SdlPlatform::ShowErrorBox(const std::string& title, const std::string& text
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   if ((!x11 || !*x11) && (!wayland || !*wayland)) return;
+  // Nothing is left to save once the box is up: let a kill or Ctrl-C end it.
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) std::signal(sig, SIG_DFL);
   const std::string wrapped = WrapLines(text, 48);
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), wrapped.c_str(), nullptr);
 }

@@ -1,6 +1,7 @@
 #!/bin/sh
-# Builds the pack reader fuzzer with clang in the given folder and runs it
-# for a bounded time, starting from a few packs made by tavlo-pack.
+# Builds the fuzzers with clang in the given folder and runs each for a
+# bounded time: the pack reader from a few packs made by tavlo-pack, the
+# settings readers from the files tavlo-settings init writes.
 #   fuzz/run.sh BUILD_DIR [SECONDS]
 set -eu
 build=${1:?usage: fuzz/run.sh BUILD_DIR [SECONDS]}
@@ -9,7 +10,7 @@ src=$(cd "$(dirname "$0")/.." && pwd)
 
 cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTAVLO_FUZZ=ON -DTAVLO_TESTS=OFF
-ninja -C "$build" fuzz_pack_reader tavlo-pack
+ninja -C "$build" fuzz_pack_reader fuzz_settings_reader tavlo-pack tavlo-settings
 
 seeds=$build/fuzz-seeds
 corpus=$build/fuzz-corpus
@@ -27,3 +28,17 @@ printf 'RES\000\000' > "$seeds/none.dat"
 rm -rf "$seeds/in"
 
 "$build/fuzz/fuzz_pack_reader" -max_total_time="$seconds" -max_len=4096 "$corpus" "$seeds"
+
+# The first byte picks the code page; the rest is the file.
+settings_seeds=$build/fuzz-settings-seeds
+settings_corpus=$build/fuzz-settings-corpus
+rm -rf "$settings_seeds"
+mkdir -p "$settings_seeds/files" "$settings_corpus"
+"$build/bin/tavlo-settings" init "$settings_seeds/files" > /dev/null
+for f in TAVLO.opt GameTable.dat; do
+  { printf '\000'; cat "$settings_seeds/files/$f"; } > "$settings_seeds/$f.1252"
+  { printf '\001'; cat "$settings_seeds/files/$f"; } > "$settings_seeds/$f.949"
+done
+rm -rf "$settings_seeds/files"
+"$build/fuzz/fuzz_settings_reader" -max_total_time="$seconds" -max_len=600 "$settings_corpus" \
+  "$settings_seeds"

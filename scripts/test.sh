@@ -3,4 +3,4 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 tavlo_setup
-ctest --test-dir "$TAVLO_BUILD" --output-on-failure
+ctest --test-dir "$TAVLO_BUILD" --output-on-failure -j "$(nproc)"

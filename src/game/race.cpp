@@ -2,6 +2,7 @@
 // steered to the front, and whatever two lead at the line are recorded and
 // paid.
 #include <algorithm>
+#include <vector>
 
 #include "game/checked.h"
 #include "game/game.h"
@@ -22,19 +23,68 @@ inline size_t H(int32_t h) { return h >= 1 && h <= 6 ? static_cast<size_t>(h) : 
 
 inline int16_t I16(int32_t v) { return static_cast<int16_t>(v); }
 
-// Horses by position, through SortPaired. With no two keys equal every
-// ascending sort gives the same order, so a sorting network over the keys
-// packed with their horse numbers stands in for it; ties, whose order is
-// SortPaired's own, still go to SortPaired.
+// SortPaired's order for six tied-or-not keys depends only on how the keys
+// compare, so each pattern is written as the rank of every horse's key
+// among the distinct keys (0..5), read as a base-6 number. The table holds
+// SortPaired's own result for every pattern, three bits a place, made once
+// the first time ties turn up.
+constexpr std::array<int32_t, 7> kPow6{0, 1, 6, 36, 216, 1296, 7776};
+constexpr size_t kPatternCount = 46656;  // 6^6
+
+std::vector<uint32_t> MakeTieOrders() {
+  std::vector<uint32_t> table(kPatternCount, 0);
+  for (size_t index = 0; index < kPatternCount; ++index) {
+    std::array<int32_t, 7> keys{};
+    std::array<int32_t, 7> order{};
+    uint32_t used = 0;
+    size_t rest = index;
+    for (size_t h = 1; h <= 6; ++h) {
+      keys[h] = static_cast<int32_t>(rest % 6);
+      order[h] = static_cast<int32_t>(h);
+      used |= 1u << keys[h];
+      rest /= 6;
+    }
+    if ((used & (used + 1)) != 0) continue;  // ranks with a gap never occur
+    SortPaired(keys.data(), order.data(), 1, 6);
+    uint32_t packed = 0;
+    for (size_t k = 1; k <= 6; ++k) packed |= static_cast<uint32_t>(order[k]) << (3 * (k - 1));
+    table[index] = packed;
+  }
+  return table;
+}
+
+// Horses by position, in SortPaired's order. A sorting network over the
+// keys packed with their horse numbers sorts them; with no two keys equal
+// that is the only ascending order, and with ties the pattern table gives
+// SortPaired's.
 void SortHorses(const std::array<int16_t, 7>& pos, std::array<int32_t, 7>& order) {
+  // Positions change little from one frame to the next: when last frame's
+  // order is still strictly ascending it is the only possible answer.
+  bool valid = true;
+  uint32_t seen = 0;
+  for (size_t k = 1; k <= 6; ++k) {
+    const auto o = static_cast<uint32_t>(order[k]);
+    valid &= o - 1 < 6;
+    seen |= 1u << (o & 7);
+  }
+  if (valid && seen == 0x7E) {
+    bool ascending = true;
+    for (size_t k = 1; k < 6; ++k)
+      ascending &= pos[static_cast<size_t>(order[k])] < pos[static_cast<size_t>(order[k + 1])];
+    if (ascending) return;
+  }
+
   // key * 8 + horse: ordered by key, the horse number in the low three bits.
   int32_t v[6];
   for (size_t k = 0; k < 6; ++k) v[k] = pos[k + 1] * 8 + static_cast<int32_t>(k + 1);
+  // In arithmetic rather than min and max, which the compiler may turn into
+  // branches that the ever-changing positions mispredict. The packed values
+  // are small enough that the difference can't overflow.
   auto exchange = [&v](size_t a, size_t b) {
-    const int32_t lo = std::min(v[a], v[b]);
-    const int32_t hi = std::max(v[a], v[b]);
-    v[a] = lo;
-    v[b] = hi;
+    const int32_t d = v[b] - v[a];
+    const int32_t swap = d & (d >> 31);  // d when v[b] < v[a], else 0
+    v[a] += swap;
+    v[b] -= swap;
   };
   exchange(0, 5); exchange(1, 3); exchange(2, 4);
   exchange(1, 2); exchange(3, 4);
@@ -47,21 +97,33 @@ void SortHorses(const std::array<int16_t, 7>& pos, std::array<int32_t, 7>& order
     for (size_t k = 0; k < 6; ++k) order[k + 1] = v[k] & 7;
     return;
   }
-  std::array<int32_t, 7> keys{};
-  for (size_t k = 1; k <= 6; ++k) {
-    keys[k] = pos[k];
-    order[k] = static_cast<int32_t>(k);
+  static const std::vector<uint32_t> tieOrders = MakeTieOrders();
+  int32_t rank = 0;
+  int32_t index = 0;
+  for (size_t k = 0; k < 6; ++k) {
+    if (k > 0 && (v[k] >> 3) != (v[k - 1] >> 3)) ++rank;
+    index += rank * kPow6[static_cast<size_t>(v[k] & 7)];
   }
-  SortPaired(keys.data(), order.data(), 1, 6);
+  const uint32_t packed = tieOrders[static_cast<size_t>(index)];
+  for (size_t k = 1; k <= 6; ++k) order[k] = static_cast<int32_t>((packed >> (3 * (k - 1))) & 7);
 }
 
 void StepPace(RaceState& r, size_t i) {
-  if (r.paceStepCounter >= 10) {
-    if (r.horsePace[i] < r.horseTargetPace[i]) r.horsePace[i] = I16(r.horsePace[i] + (r.horseSurge[i] != 0 ? 3 : 1));
-    if (r.horsePace[i] > r.horseTargetPace[i]) r.horsePace[i] = I16(r.horsePace[i] - 2);
-    r.paceStepCounter = 0;
+  if (r.horsePace[i] < r.horseTargetPace[i]) r.horsePace[i] = I16(r.horsePace[i] + (r.horseSurge[i] != 0 ? 3 : 1));
+  if (r.horsePace[i] > r.horseTargetPace[i]) r.horsePace[i] = I16(r.horsePace[i] - 2);
+}
+
+// The pace step comes round on every eleventh horse move, counted across
+// the horses by one shared counter; a frame moves six horses, so at most
+// one of them steps, and only its own move uses its pace.
+void StepPaces(RaceState& r) {
+  const int32_t c = r.paceStepCounter;
+  const int32_t stepper = c >= 10 ? 1 : 11 - c;  // the horse whose move finds the counter at 10
+  if (stepper <= 6) {
+    StepPace(r, static_cast<size_t>(stepper));
+    r.paceStepCounter = I16(6 - stepper);
   } else {
-    r.paceStepCounter = I16(r.paceStepCounter + 1);
+    r.paceStepCounter = I16(c + 6);
   }
 }
 
@@ -125,13 +187,17 @@ struct LaneList {
   std::array<size_t, 6> horse{};
   std::array<int16_t, 6> lane{};
   size_t count = 0;
+  bool onceEach = true;  // no horse holds two lanes
 };
 
 LaneList HomeLanes(const Game& g) {
   LaneList list;
+  uint32_t seen = 0;
   for (size_t k = 1; k <= 6; ++k) {
     const size_t h = H(g.cycle.homeOrder[k]);
     if (h == 0 || g.race.horseLeg[h] != 8) continue;
+    if ((seen & (1u << h)) != 0) list.onceEach = false;
+    seen |= 1u << h;
     list.horse[list.count] = h;
     list.lane[list.count] = kLaneY[k];
     ++list.count;
@@ -146,6 +212,16 @@ void NudgeLanes(RaceState& r, const LaneList& list) {
     int16_t& y = r.horseY[list.horse[n]];
     const int16_t lane = list.lane[n];
     y = I16(y + (y < lane) - (y > lane));
+  }
+}
+
+// Six nudges at once: up to six pixels toward the lane. Only a horse on the
+// out straight looks at another's height mid-frame, and only the drawing
+// shows it.
+void NudgeLanesSixTimes(RaceState& r, const LaneList& list) {
+  for (size_t n = 0; n < list.count; ++n) {
+    int16_t& y = r.horseY[list.horse[n]];
+    y = I16(y + std::clamp(list.lane[n] - y, -6, 6));
   }
 }
 
@@ -284,11 +360,18 @@ void RunRaceFrame(Game& g) {
   } else {
     LaneList lanes;
     if (g.cycle.racePhase >= DropToStraight) lanes = HomeLanes(g);
-    for (size_t i = 1; i <= 6; ++i) {
-      StepPace(r, i);
-      MoveHorse(r, i);
-      NudgeLanes(r, lanes);
-      if (draw) DrawHorse(g, r.orderByY[i]);
+    bool outStraight = false;
+    for (size_t i = 1; i <= 6; ++i) outStraight |= r.horseLeg[i] == 1;
+    StepPaces(r);
+    if (draw || outStraight || !lanes.onceEach) {
+      for (size_t i = 1; i <= 6; ++i) {
+        MoveHorse(r, i);
+        NudgeLanes(r, lanes);
+        if (draw) DrawHorse(g, r.orderByY[i]);
+      }
+    } else {
+      for (size_t i = 1; i <= 6; ++i) MoveHorse(r, i);
+      NudgeLanesSixTimes(r, lanes);
     }
   }
 

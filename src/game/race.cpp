@@ -53,28 +53,58 @@ std::vector<uint32_t> MakeTieOrders() {
   return table;
 }
 
-// Horses by position, in SortPaired's order. A sorting network over the
-// keys packed with their horse numbers sorts them; with no two keys equal
-// that is the only ascending order, and with ties the pattern table gives
-// SortPaired's.
+// SortPaired's order for horses already in ascending order of position,
+// ties included: the ranks of the keys name the pattern in the table.
+void TiedOrder(const int32_t* horse, const int32_t* key, std::array<int32_t, 7>& order) {
+  static const std::vector<uint32_t> tieOrders = MakeTieOrders();
+  int32_t rank = 0;
+  int32_t index = 0;
+  for (size_t k = 0; k < 6; ++k) {
+    if (k > 0 && key[k] != key[k - 1]) ++rank;
+    index += rank * kPow6[static_cast<size_t>(horse[k])];
+  }
+  const uint32_t packed = tieOrders[static_cast<size_t>(index)];
+  for (size_t k = 1; k <= 6; ++k) order[k] = static_cast<int32_t>((packed >> (3 * (k - 1))) & 7);
+}
+
+// Horses by position, in SortPaired's order. With no two keys equal there
+// is only one ascending order, however it is found; with ties the pattern
+// table gives SortPaired's.
 void SortHorses(const std::array<int16_t, 7>& pos, std::array<int32_t, 7>& order) {
-  // Positions change little from one frame to the next: when last frame's
-  // order is still strictly ascending it is the only possible answer.
-  bool valid = true;
+  int32_t horse[6];
+  int32_t key[6];
+
+  // Positions change little from one frame to the next: last frame's order
+  // usually still holds, and then it is the answer or at least sorted.
+  // It is usable when it names each horse once: all entries within 0..7
+  // and together exactly 1..6.
+  uint32_t any = 0;
   uint32_t seen = 0;
   for (size_t k = 1; k <= 6; ++k) {
     const auto o = static_cast<uint32_t>(order[k]);
-    valid &= o - 1 < 6;
+    any |= o;
     seen |= 1u << (o & 7);
   }
-  if (valid && seen == 0x7E) {
+  if (any < 8 && seen == 0x7E) {
     bool ascending = true;
-    for (size_t k = 1; k < 6; ++k)
-      ascending &= pos[static_cast<size_t>(order[k])] < pos[static_cast<size_t>(order[k + 1])];
+    bool sorted = true;
+    for (size_t k = 0; k < 6; ++k) {
+      horse[k] = order[k + 1];
+      key[k] = pos[static_cast<size_t>(horse[k])];
+    }
+    for (size_t k = 0; k < 5; ++k) {
+      ascending &= key[k] < key[k + 1];
+      sorted &= key[k] <= key[k + 1];
+    }
     if (ascending) return;
+    if (sorted) {
+      TiedOrder(horse, key, order);
+      return;
+    }
   }
 
-  // key * 8 + horse: ordered by key, the horse number in the low three bits.
+  // A sorting network over key * 8 + horse: ordered by key, the horse
+  // number in the low three bits.
   int32_t v[6];
   for (size_t k = 0; k < 6; ++k) v[k] = pos[k + 1] * 8 + static_cast<int32_t>(k + 1);
   // In arithmetic rather than min and max, which the compiler may turn into
@@ -92,20 +122,16 @@ void SortHorses(const std::array<int16_t, 7>& pos, std::array<int32_t, 7>& order
   exchange(0, 1); exchange(2, 3); exchange(4, 5);
   exchange(1, 2); exchange(3, 4);
   bool tie = false;
-  for (size_t k = 0; k < 5; ++k) tie |= (v[k] >> 3) == (v[k + 1] >> 3);
-  if (!tie) {
-    for (size_t k = 0; k < 6; ++k) order[k + 1] = v[k] & 7;
+  for (size_t k = 0; k < 6; ++k) {
+    horse[k] = v[k] & 7;
+    key[k] = v[k] >> 3;
+  }
+  for (size_t k = 0; k < 5; ++k) tie |= key[k] == key[k + 1];
+  if (tie) {
+    TiedOrder(horse, key, order);
     return;
   }
-  static const std::vector<uint32_t> tieOrders = MakeTieOrders();
-  int32_t rank = 0;
-  int32_t index = 0;
-  for (size_t k = 0; k < 6; ++k) {
-    if (k > 0 && (v[k] >> 3) != (v[k - 1] >> 3)) ++rank;
-    index += rank * kPow6[static_cast<size_t>(v[k] & 7)];
-  }
-  const uint32_t packed = tieOrders[static_cast<size_t>(index)];
-  for (size_t k = 1; k <= 6; ++k) order[k] = static_cast<int32_t>((packed >> (3 * (k - 1))) & 7);
+  for (size_t k = 0; k < 6; ++k) order[k + 1] = horse[k];
 }
 
 void StepPace(RaceState& r, size_t i) {
@@ -128,8 +154,8 @@ void StepPaces(RaceState& r) {
 }
 
 // OutStraightTest on a valid index or entry 0. Only whether any other horse
-// is in the way matters, not which, so every horse is looked at without
-// branching.
+// is in the way matters, not which, so all six are counted without
+// branching; a horse always counts itself, entry 0 is not among them.
 int32_t OutStraight(const RaceState& r, size_t h, OutStraightMode mode) {
   const int32_t x = r.horseX[h];
   const int32_t y = r.horseY[h];
@@ -137,19 +163,16 @@ int32_t OutStraight(const RaceState& r, size_t h, OutStraightMode mode) {
   if (y > kLaneBottom) return 3;
   if (y == kLaneTop || y == kLaneBottom) return 4;
 
-  bool blocked = false;
+  // |a - b| <= d as one unsigned comparison.
+  auto near = [](int32_t a, int32_t b, int32_t d) { return static_cast<uint32_t>(a - b + d) <= static_cast<uint32_t>(2 * d); };
+  int32_t count = 0;
   if (mode == BelowTest) {
-    for (size_t j = 1; j <= 6; ++j) {
-      const int32_t xj = r.horseX[j];
-      blocked |= (j != h) & (x <= xj + kCellWidth) & (x >= xj - kCellWidth) & (r.horseY[j] < y + kLaneGap);
-    }
+    for (size_t j = 1; j <= 6; ++j) count += near(x, r.horseX[j], kCellWidth) & (r.horseY[j] < y + kLaneGap);
   } else {
-    for (size_t j = 1; j <= 6; ++j) {
-      const int32_t yj = r.horseY[j];
-      blocked |= (j != h) & (y <= yj + kLaneGap) & (y >= yj - kLaneGap) & (r.horseX[j] < x + kCellWidth);
-    }
+    for (size_t j = 1; j <= 6; ++j) count += near(y, r.horseY[j], kLaneGap) & (r.horseX[j] < x + kCellWidth);
   }
-  return blocked ? 0 : 1;
+  const int32_t self = h != 0 ? 1 : 0;
+  return count > self ? 0 : 1;
 }
 
 void MoveHorse(RaceState& r, size_t i) {

@@ -32,6 +32,7 @@ struct MediaState {
   Rect windowRect{};
   bool hasBackBuffer = false;
   Surface backBuffer;
+  uint64_t spriteBytes = 0;  // source bytes DrawSprite has copied, for measuring
 };
 
 // The twelve sheets, in load order.

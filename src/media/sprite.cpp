@@ -63,6 +63,7 @@ void DrawSprite(Game& g, const Sheet& sheet, int16_t x, int16_t y, int16_t w, in
   const int32_t cw = right - left, ch = bottom - top;
   if (dx < 0 || dy < 0 || dx + cw > dst.width || dy + ch > dst.height) return;
 
+  g.media.spriteBytes += static_cast<uint64_t>(cw) * static_cast<uint64_t>(ch) * sizeof(uint16_t);
   const bool keyed = src->keyed;
   const uint16_t key = src->colorKey;
   for (int32_t row = 0; row < ch; ++row) {
@@ -72,8 +73,9 @@ void DrawSprite(Game& g, const Sheet& sheet, int16_t x, int16_t y, int16_t w, in
       std::copy(s, s + cw, d);
       continue;
     }
-    for (int32_t col = 0; col < cw; ++col)
-      if (s[col] != key) d[col] = s[col];
+    // A select rather than a branch, so the loop runs eight or more pixels
+    // at a time; a keyed pixel writes back what was there.
+    for (int32_t col = 0; col < cw; ++col) d[col] = s[col] != key ? s[col] : d[col];
   }
 }
 

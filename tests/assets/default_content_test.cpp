@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -35,6 +36,40 @@ const std::vector<std::string>& EntryNames() {
       "3-6.wav",  "3-5.wav",  "3-4.wav", "4-6.wav", "4-5.wav", "5-6.wav", "prepare.wav",
       "start.wav", "start_sound.wav", "win.wav", "bite.wav", "horseRun.wav"};
   return names;
+}
+
+// For looking at: a 16-bit picture written as a 24-bit bitmap beside the
+// test binary.
+void WriteViewBmp(const std::vector<uint16_t>& px, int w, int h, const std::string& name) {
+  const std::string dir = std::string(TAVLO_BINARY_DIR) + "/asset-views";
+  std::system(("mkdir -p '" + dir + "'").c_str());
+  std::ofstream f(dir + "/" + name + ".bmp", std::ios::binary);
+  auto put = [&](uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) f.put(static_cast<char>(i < 4 ? value >> (8 * i) : 0));
+  };
+  const int rowBytes = (w * 3 + 3) & ~3;
+  const uint32_t size = static_cast<uint32_t>(rowBytes * h);
+  f.write("BM", 2);
+  put(54 + size, 4);
+  put(0, 4);
+  put(54, 4);
+  put(40, 4);
+  put(static_cast<uint32_t>(w), 4);
+  put(static_cast<uint32_t>(h), 4);
+  put(1, 2);
+  put(24, 2);
+  put(0, 4);
+  put(size, 4);
+  put(0, 16);
+  for (int y = h - 1; y >= 0; --y) {
+    for (int x = 0; x < w; ++x) {
+      const uint16_t c = px[static_cast<size_t>(y) * w + x];
+      f.put(static_cast<char>((c & 31) << 3));
+      f.put(static_cast<char>(((c >> 5) & 63) << 2));
+      f.put(static_cast<char>((c >> 11) << 3));
+    }
+    for (int pad = w * 3; pad < rowBytes; ++pad) f.put(0);
+  }
 }
 
 // The sheets and raw entries are read once through the game's own pack
@@ -174,7 +209,9 @@ TEST_F(DefaultPack, BackgroundsPagesAndStripsAreFullyOpaque) {
   }
 }
 
-// A sprite touching the edge of its cell would be cut off on screen.
+// A sprite touching the edge of its cell would be cut off on screen. On the
+// home straight (the last row) the rider's back lies along the top edge,
+// where the whip-arm overlay above the cell carries it on.
 TEST_F(DefaultPack, HorsesStayInsideTheirCells) {
   for (int h = 1; h <= 6; ++h) {
     const Surface& s = S(Named("m", h, ".bmp"));
@@ -185,11 +222,83 @@ TEST_F(DefaultPack, HorsesStayInsideTheirCells) {
         SCOPED_TRACE("horse " + std::to_string(h) + " row " + std::to_string(row) + " col " + std::to_string(col));
         const int x0 = 128 * col, y0 = 88 * row;
         EXPECT_TRUE(Inked(s, x0 + 8, y0 + 8, 112, 72));
-        EXPECT_FALSE(Inked(s, x0, y0, 128, 1));
+        if (row < 7) {
+          EXPECT_FALSE(Inked(s, x0, y0, 128, 1));
+        }
         EXPECT_FALSE(Inked(s, x0, y0, 1, 88));
         EXPECT_FALSE(Inked(s, x0 + 127, y0, 1, 88));
       }
   }
+}
+
+// The driving overlay, by gait column: hand-sheet cell and its offset from
+// the horse's cell; then a nudge of three pixels away from where the rider
+// is, which must leave it detached.
+struct Overlay {
+  int sx, w, h, dx, dy, awayX, awayY;
+};
+constexpr Overlay kOverlays[4] = {{0, 30, 15, 36, -15, 0, -3},
+                                  {31, 16, 7, 80, 8, 3, 0},
+                                  {47, 38, 8, 56, -6, 0, -3},
+                                  {86, 14, 21, 48, -21, 0, -3}};
+
+// Whether some opaque pixel of the overlay, placed at (dx, dy) from the
+// horse's home-straight cell, lies on or beside (8-neighbour) an opaque
+// pixel of that cell. The overlay sits above and behind the rider, where
+// no part of the horse reaches, so the figure it meets is the rider.
+bool OverlayMeetsRider(const Surface& horse, const Surface& hand, int h, int col, int dx, int dy) {
+  const Overlay& o = kOverlays[col];
+  const int hy = 21 * (h - 1);
+  auto rider = [&](int x, int y) {
+    return x >= 0 && x < 128 && y >= 0 && y < 88 && horse.At(128 * col + x, 616 + y) != kKey;
+  };
+  for (int j = 0; j < o.h; ++j)
+    for (int i = 0; i < o.w; ++i) {
+      if (hand.At(o.sx + i, hy + j) == kKey) continue;
+      for (int v = -1; v <= 1; ++v)
+        for (int u = -1; u <= 1; ++u)
+          if (rider(dx + i + u, dy + j + v)) return true;
+    }
+  return false;
+}
+
+// Composes the driven horses as the race draws them, for looking at: a row
+// per horse, a column per gait frame, with room above each cell for the arm.
+void DumpDrivenHorses(const Surface& hand, const std::function<const Surface&(int)>& horse) {
+  const int cw = 130, ch = 114;
+  std::vector<uint16_t> px(static_cast<size_t>(4 * cw) * 6 * ch, 0x4A89);
+  auto put = [&](int x, int y, uint16_t c) {
+    if (c != kKey) px[static_cast<size_t>(y) * 4 * cw + x] = c;
+  };
+  for (int h = 1; h <= 6; ++h)
+    for (int col = 0; col < 4; ++col) {
+      const int ox = cw * col + 1, oy = ch * (h - 1) + 25;
+      for (int y = 0; y < 88; ++y)
+        for (int x = 0; x < 128; ++x) put(ox + x, oy + y, horse(h).At(128 * col + x, 616 + y));
+      const Overlay& o = kOverlays[col];
+      for (int y = 0; y < o.h; ++y)
+        for (int x = 0; x < o.w; ++x) put(ox + o.dx + x, oy + o.dy + y, hand.At(o.sx + x, 21 * (h - 1) + y));
+    }
+  WriteViewBmp(px, 4 * cw, 6 * ch, "driven-horses");
+}
+
+TEST_F(DefaultPack, WhipArmJoinsTheRiderInEveryGaitFrame) {
+  const Surface& hand = S("hand.bmp");
+  ASSERT_GE(hand.width, 100);
+  ASSERT_GE(hand.height, 126);
+  for (int h = 1; h <= 6; ++h) {
+    const Surface& horse = S(Named("m", h, ".bmp"));
+    ASSERT_GE(horse.height, 704);
+    for (int col = 0; col < 4; ++col) {
+      SCOPED_TRACE("horse " + std::to_string(h) + " column " + std::to_string(128 * col));
+      const Overlay& o = kOverlays[col];
+      EXPECT_TRUE(Inked(hand, o.sx, 21 * (h - 1), o.w, o.h));
+      EXPECT_TRUE(OverlayMeetsRider(horse, hand, h, col, o.dx, o.dy));
+      // A few pixels of gap must show, not only a far-off arm.
+      EXPECT_FALSE(OverlayMeetsRider(horse, hand, h, col, o.dx + o.awayX, o.dy + o.awayY));
+    }
+  }
+  DumpDrivenHorses(hand, [&](int h) -> const Surface& { return S(Named("m", h, ".bmp")); });
 }
 
 // The pointer rectangles in screen pixels; the board body is drawn at world
@@ -362,35 +471,7 @@ class Track : public DefaultPack {
     return breaks(at) <= beside + kTolerance;
   }
 
-  static void Dump(const View& v, const std::string& name) {
-    // For looking at: 16-bit bitmaps beside the test binary.
-    const std::string path = std::string(TAVLO_BINARY_DIR) + "/asset-views/" + name + ".bmp";
-    std::system(("mkdir -p '" + std::string(TAVLO_BINARY_DIR) + "/asset-views'").c_str());
-    std::ofstream f(path, std::ios::binary);
-    auto put = [&](uint32_t value, int bytes) {
-      for (int i = 0; i < bytes; ++i) f.put(static_cast<char>(i < 4 ? value >> (8 * i) : 0));
-    };
-    const uint32_t size = 496 * 349 * 3;
-    f.write("BM", 2);
-    put(54 + size, 4);
-    put(0, 4);
-    put(54, 4);
-    put(40, 4);
-    put(496, 4);
-    put(349, 4);
-    put(1, 2);
-    put(24, 2);
-    put(0, 4);
-    put(size, 4);
-    put(0, 16);
-    for (int y = 348; y >= 0; --y)
-      for (int x = 0; x < 496; ++x) {
-        const uint16_t c = v.px[static_cast<size_t>(y) * 496 + x];
-        f.put(static_cast<char>((c & 31) << 3));
-        f.put(static_cast<char>(((c >> 5) & 63) << 2));
-        f.put(static_cast<char>((c >> 11) << 3));
-      }
-  }
+  static void Dump(const View& v, const std::string& name) { WriteViewBmp(v.px, 496, 349, name); }
 };
 
 

@@ -59,7 +59,24 @@ void AddLeg(std::vector<Capsule>& parts, Vec hip, double phase, bool front, Rgb 
   parts.push_back({hoof, {hoof.x + 2, hoof.y + 0.5, hoof.z}, 2.8, kHoof});
 }
 
-std::vector<Capsule> BuildHorse(int horse, int frame) {
+// On the home straight the rider is driving: stood in the irons with a flat
+// back along the cell's top edge, where the whip-arm overlay meets it. The
+// upper body stays still while the horse bobs under it. Model x is forward,
+// so the rider's rear is at negative x; z < 0 is the side toward the viewer.
+void AddDrivingRider(std::vector<Capsule>& parts, Rgb silk, double bob) {
+  const Vec hip{-12.2, -85.6, 0}, shoulder{7.8, -86.7, 0};
+  parts.push_back({hip, shoulder, 5.2, silk});                          // back
+  parts.push_back({shoulder, {17, -84.5, 0}, 2.8, silk});               // neck
+  parts.push_back({{16.5, -86.8, 0}, {20, -87.2, 0}, 4.2, silk});       // cap
+  parts.push_back({{21.5, -82.5, 0}, {22, -82.5, 0}, 3.7, kSkin});      // face
+  parts.push_back({{-10, -84, -4}, {8, -68, -4}, 3.4, kBreeches});      // thigh
+  parts.push_back({{8, -68, -4}, {6.5, -52 + bob, -4}, 2.6, kBoots});   // boot
+  parts.push_back({{7, -84, -4}, {24, -71 + bob, -4}, 2.2, silk});      // arm to the reins
+  parts.push_back({{24, -71 + bob, -4}, {25, -70 + bob, -4}, 2, kSkin});
+  parts.push_back({{25, -70 + bob, -4}, {38, -68 + bob, 0}, 0.6, Rgb{30, 20, 14}});  // reins
+}
+
+std::vector<Capsule> BuildHorse(int horse, int frame, bool driving) {
   const Coat& c = kCoats[horse];
   const Rgb silk = kClothColours[horse];
   const double p = frame * M_PI / 2;
@@ -78,8 +95,12 @@ std::vector<Capsule> BuildHorse(int horse, int frame) {
   parts.push_back({up({36, -72, 0}), up({50, -62, 0}), 5.5, c.body});                      // head
   parts.push_back({up({35, -79, -2}), up({36, -75, -2}), 1.6, c.mane});                    // ears
   parts.push_back({up({35, -79, 2}), up({36, -75, 2}), 1.6, c.mane});
-  // Saddle cloth, then the rider crouched over the withers.
-  parts.push_back({up({-8, -57, 0}), up({6, -57, 0}), 8, silk});
+  parts.push_back({up({-8, -57, 0}), up({6, -57, 0}), 8, silk});  // saddle cloth
+  if (driving) {
+    AddDrivingRider(parts, silk, bob);
+    return parts;
+  }
+  // The rider crouched over the withers.
   parts.push_back({up({-4, -64, 4}), up({8, -60, 6}), 3.2, kBreeches});   // thigh
   parts.push_back({up({8, -60, 6}), up({4, -52, 6}), 2.6, kBoots});       // boot
   parts.push_back({up({-4, -64, 0}), up({12, -75, 0}), 5.2, silk});       // back
@@ -168,7 +189,7 @@ Picture MakeHorseSheet(int horse) {
         // Keep the hooves of the nearer legs inside the cell when turned.
         const double oy = 83.5 - kScale * 18 * kTilt * std::sin(theta);
         std::vector<Projected> parts;
-        for (const Capsule& c : BuildHorse(horse, frame)) parts.push_back(Project(c, theta, 64, oy));
+        for (const Capsule& c : BuildHorse(horse, frame, row == 7)) parts.push_back(Project(c, theta, 64, oy));
         DrawCapsules(cr, parts);
         DrawClothNumber(cr, horse, theta, 64, oy, frame);
       });
@@ -209,22 +230,28 @@ Picture MakeHandSheet() {
       cairo_set_line_width(cr, 1.4);
       cairo_stroke(cr);
     };
+    // Each arm starts where the driving rider's back meets the bottom edge
+    // of its cell, so it joins him in every pose; the fist goes over the
+    // whip.
     // Raised, up and forward.
     PaintKeyed(hand, 0, y, 30, 15, kTrackTurf, [&](cairo_t* cr) {
-      arm(cr, 25, 13, 17, 8);
-      stick(cr, 17, 8, 2, 1.5);
+      stick(cr, 15, 8, 1.5, 1.5);
+      arm(cr, 24, 15, 15, 8);
     });
-    // Brought down on the quarters.
-    PaintKeyed(hand, 31, y, 16, 7, kTrackTurf, [&](cairo_t* cr) { stick(cr, 1, 1, 15, 6); });
-    // Swung back level.
+    // Brought down on the quarters, the fist at the rider's hip.
+    PaintKeyed(hand, 31, y, 16, 7, kTrackTurf, [&](cairo_t* cr) {
+      stick(cr, 3, 3, 15, 6.5);
+      arm(cr, -1, 2, 2.5, 2.5);
+    });
+    // Swung back level along the rider's back.
     PaintKeyed(hand, 47, y, 38, 8, kTrackTurf, [&](cairo_t* cr) {
-      arm(cr, 3, 5, 13, 4);
-      stick(cr, 13, 4, 37, 1.5);
+      stick(cr, 14, 3.5, 37, 1);
+      arm(cr, 2, 7.5, 14, 3.5);
     });
     // Straight up.
     PaintKeyed(hand, 86, y, 14, 21, kTrackTurf, [&](cairo_t* cr) {
-      arm(cr, 7, 20, 7, 13);
-      stick(cr, 7, 13, 7, 1);
+      stick(cr, 8, 12, 6.5, 1);
+      arm(cr, 9, 22, 8, 12);
     });
   }
   return hand;

@@ -55,6 +55,8 @@ TextRenderer::TextRenderer() {
 }
 
 TextRenderer::~TextRenderer() {
+  for (auto& r : cache_)
+    if (r.glyphs) SDL_FreeSurface(r.glyphs);
   for (auto& [size, font] : fonts_)
     if (font) TTF_CloseFont(font);
   if (TTF_WasInit()) TTF_Quit();
@@ -71,29 +73,49 @@ TTF_Font* TextRenderer::FontFor(int pointSize) {
 bool TextRenderer::Draw(Surface& target, const std::string& utf8, int x, int y, int pointSize,
                         uint32_t colour) {
   if (!ready_ || utf8.empty() || pointSize <= 0) return false;
+  SDL_Color c{static_cast<Uint8>(colour & 0xFF), static_cast<Uint8>((colour >> 8) & 0xFF),
+              static_cast<Uint8>((colour >> 16) & 0xFF), 255};
+  SDL_Surface* glyphs = GlyphsFor(utf8, pointSize, colour);
+  if (!glyphs) return false;
+  const uint16_t pixel = static_cast<uint16_t>(((c.r >> 3) << 11) | ((c.g >> 2) << 5) | (c.b >> 3));
+  SDL_LockSurface(glyphs);
+  // Only the part that lands inside the target is visited: a long message
+  // is mostly off the picture.
+  const int gx0 = std::max(0, -x);
+  const int gx1 = std::min(glyphs->w, target.width - x);
+  for (int gy = 0; gy < glyphs->h; ++gy) {
+    int ty = y + gy;
+    if (ty < 0 || ty >= target.height) continue;
+    const auto* row = static_cast<const uint8_t*>(glyphs->pixels) + static_cast<size_t>(gy) * glyphs->pitch;
+    for (int gx = gx0; gx < gx1; ++gx)
+      if (row[gx] != 0) target.At(x + gx, ty) = pixel;  // index 0 is the background
+  }
+  SDL_UnlockSurface(glyphs);
+  return true;
+}
+
+SDL_Surface* TextRenderer::GlyphsFor(const std::string& utf8, int pointSize, uint32_t colour) {
+  for (auto& r : cache_)
+    if (r.glyphs && r.pointSize == pointSize && r.colour == colour && r.text == utf8)
+      return r.glyphs;
   TTF_Font* font = FontFor(pointSize);
-  if (!font) return false;
+  if (!font) return nullptr;
   SDL_Color c{static_cast<Uint8>(colour & 0xFF), static_cast<Uint8>((colour >> 8) & 0xFF),
               static_cast<Uint8>((colour >> 16) & 0xFF), 255};
   // Solid (not blended) rendering: the glyph pixels are either drawn or not,
   // as GDI text on a 16-bit surface with a transparent background.
   SDL_Surface* glyphs = TTF_RenderUTF8_Solid(font, utf8.c_str(), c);
-  if (!glyphs) return false;
-  const uint16_t pixel = static_cast<uint16_t>(((c.r >> 3) << 11) | ((c.g >> 2) << 5) | (c.b >> 3));
-  SDL_LockSurface(glyphs);
-  for (int gy = 0; gy < glyphs->h; ++gy) {
-    int ty = y + gy;
-    if (ty < 0 || ty >= target.height) continue;
-    const auto* row = static_cast<const uint8_t*>(glyphs->pixels) + static_cast<size_t>(gy) * glyphs->pitch;
-    for (int gx = 0; gx < glyphs->w; ++gx) {
-      int tx = x + gx;
-      if (tx < 0 || tx >= target.width) continue;
-      if (row[gx] != 0) target.At(tx, ty) = pixel;  // index 0 is the background
-    }
+  if (!glyphs) return nullptr;
+  constexpr size_t kSlots = 8;
+  if (cache_.size() < kSlots) {
+    cache_.push_back({utf8, pointSize, colour, glyphs});
+  } else {
+    Rendered& r = cache_[nextSlot_];
+    nextSlot_ = (nextSlot_ + 1) % kSlots;
+    SDL_FreeSurface(r.glyphs);
+    r = {utf8, pointSize, colour, glyphs};
   }
-  SDL_UnlockSurface(glyphs);
-  SDL_FreeSurface(glyphs);
-  return true;
+  return glyphs;
 }
 
 }  // namespace tavlo

@@ -5,10 +5,12 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
 typedef struct _TTF_Font TTF_Font;
+struct SDL_Surface;
 
 namespace tavlo {
 
@@ -32,6 +34,17 @@ class TextRenderer {
 
  private:
   TTF_Font* FontFor(int pointSize);
+  // The scrolling message is drawn five times a frame in two colours: its
+  // rasterised glyphs are kept rather than made anew each time.
+  struct Rendered {
+    std::string text;
+    int pointSize = 0;
+    uint32_t colour = 0;
+    SDL_Surface* glyphs = nullptr;
+  };
+  SDL_Surface* GlyphsFor(const std::string& utf8, int pointSize, uint32_t colour);
+  std::vector<Rendered> cache_;
+  size_t nextSlot_ = 0;
   bool ready_ = false;
   std::string fontFile_;
   std::map<int, TTF_Font*> fonts_;

@@ -264,6 +264,9 @@ bool SdlPlatform::OpenWindow(const std::string& caption, int width, int height) 
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // The window's own surface, not a texture behind it: no graphics driver
+  // is started (a software one costs far more than the whole game).
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (!videoUp_) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
     videoUp_ = true;
@@ -274,16 +277,25 @@ bool SdlPlatform::OpenWindow(const std::string& caption, int width, int height) 
       caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
       SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_FULLSCREEN_DESKTOP);
   if (!window_) return false;
-  renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (renderer_) {
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderPresent(renderer_);
+  bool ready = false;
+  if (SDL_Surface* ws = SDL_GetWindowSurface(window_)) {
+    SDL_FillRect(ws, nullptr, SDL_MapRGB(ws->format, 0, 0, 0));
+    ready = SDL_UpdateWindowSurface(window_) == 0;
+  }
+  if (!ready) {
+    useRenderer_ = true;
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (renderer_) {
+      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+      SDL_RenderClear(renderer_);
+      SDL_RenderPresent(renderer_);
+      ready = true;
+    }
   }
   arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
   hand_ = MakeHandCursor();
   SDL_RaiseWindow(window_);
-  return renderer_ != nullptr;
+  return ready;
 }
 
 bool SdlPlatform::SetDisplayMode(int width, int height, int bitsPerPixel) {
@@ -326,6 +338,9 @@ void SdlPlatform::CloseWindow() {
   DestroyTexture();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   renderer_ = nullptr;
+  useRenderer_ = false;
+  lutFormat_ = 0;
+  columnMap_.clear();
   if (window_) SDL_DestroyWindow(window_);
   window_ = nullptr;
   if (hand_) SDL_FreeCursor(hand_);
@@ -356,10 +371,86 @@ bool SdlPlatform::GetWindowRect(Rect& out) {
 }
 
 bool SdlPlatform::Present(const Surface& backBuffer, const Rect&) {
-  if (Fails(Call::Present) || !renderer_ || backBuffer.width <= 0 || backBuffer.height <= 0)
+  if (Fails(Call::Present) || !window_ || backBuffer.width <= 0 || backBuffer.height <= 0)
     return false;
   if (backBuffer.pixels.size() < static_cast<size_t>(backBuffer.width) * backBuffer.height)
     return false;
+  if (!useRenderer_) return PresentToWindowSurface(backBuffer);
+  return PresentWithRenderer(backBuffer);
+}
+
+bool SdlPlatform::PresentToWindowSurface(const Surface& backBuffer) {
+  // Fetched every frame: a resize or a mode change gives a new surface.
+  SDL_Surface* ws = SDL_GetWindowSurface(window_);
+  if (!ws || ws->w <= 0 || ws->h <= 0) return false;
+  const int bpp = ws->format->BytesPerPixel;
+  if (bpp != 2 && bpp != 4) return false;
+  if (lutFormat_ != ws->format->format || lut_.empty()) {
+    lut_.resize(65536);
+    for (uint32_t c = 0; c < 65536; ++c) {
+      const auto r = static_cast<Uint8>(((c >> 11) & 31) * 255 / 31);
+      const auto g = static_cast<Uint8>(((c >> 5) & 63) * 255 / 63);
+      const auto b = static_cast<Uint8>((c & 31) * 255 / 31);
+      lut_[c] = SDL_MapRGB(ws->format, r, g, b);
+    }
+    lutFormat_ = ws->format->format;
+  }
+  // Nearest neighbour: each window pixel takes the back-buffer pixel it
+  // falls in.
+  if (columnMap_.size() != static_cast<size_t>(ws->w) + 1 ||
+      columnMap_.back() != backBuffer.width) {
+    columnMap_.resize(static_cast<size_t>(ws->w) + 1);
+    for (int x = 0; x < ws->w; ++x)
+      columnMap_[static_cast<size_t>(x)] = static_cast<int>(int64_t{x} * backBuffer.width / ws->w);
+    columnMap_.back() = backBuffer.width;
+  }
+  // The usual desktop formats take a few shifts instead of the table.
+  const bool fastXrgb =
+      ws->format->format == SDL_PIXELFORMAT_RGB888 || ws->format->format == SDL_PIXELFORMAT_ARGB8888;
+  if (SDL_MUSTLOCK(ws) && SDL_LockSurface(ws) != 0) return false;
+  auto* dst = static_cast<uint8_t*>(ws->pixels);
+  const uint16_t* prevRow = nullptr;
+  for (int y = 0; y < ws->h; ++y) {
+    const int sy = static_cast<int>(int64_t{y} * backBuffer.height / ws->h);
+    const uint16_t* src = &backBuffer.pixels[static_cast<size_t>(sy) * backBuffer.width];
+    uint8_t* out = dst + static_cast<size_t>(y) * ws->pitch;
+    if (src == prevRow) {
+      // Rows that repeat are copied whole.
+      std::memcpy(out, out - ws->pitch, static_cast<size_t>(ws->w) * bpp);
+      continue;
+    }
+    prevRow = src;
+    if (bpp == 4) {
+      // Convert the source row once, then spread it over the window row.
+      rowPixels_.resize(static_cast<size_t>(backBuffer.width));
+      if (fastXrgb) {
+        for (int sx = 0; sx < backBuffer.width; ++sx) {
+          const uint32_t c = src[sx];
+          const uint32_t r = (c >> 11) & 31, g = (c >> 5) & 63, b = c & 31;
+          rowPixels_[static_cast<size_t>(sx)] =
+              0xFF000000u | ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
+        }
+      } else {
+        for (int sx = 0; sx < backBuffer.width; ++sx)
+          rowPixels_[static_cast<size_t>(sx)] = lut_[src[sx]];
+      }
+      auto* o = reinterpret_cast<uint32_t*>(out);
+      for (int x = 0; x < ws->w; ++x) o[x] = rowPixels_[static_cast<size_t>(columnMap_[static_cast<size_t>(x)])];
+    } else if (ws->format->format == SDL_PIXELFORMAT_RGB565) {
+      auto* o = reinterpret_cast<uint16_t*>(out);
+      for (int x = 0; x < ws->w; ++x) o[x] = src[columnMap_[static_cast<size_t>(x)]];
+    } else {
+      auto* o = reinterpret_cast<uint16_t*>(out);
+      for (int x = 0; x < ws->w; ++x)
+        o[x] = static_cast<uint16_t>(lut_[src[columnMap_[static_cast<size_t>(x)]]]);
+    }
+  }
+  if (SDL_MUSTLOCK(ws)) SDL_UnlockSurface(ws);
+  return SDL_UpdateWindowSurface(window_) == 0;
+}
+
+bool SdlPlatform::PresentWithRenderer(const Surface& backBuffer) {
+  if (!renderer_) return false;
   if (texture_ && (textureW_ != backBuffer.width || textureH_ != backBuffer.height))
     DestroyTexture();
   if (!texture_) {
@@ -385,7 +476,10 @@ bool SdlPlatform::Present(const Surface& backBuffer, const Rect&) {
 }
 
 bool SdlPlatform::RestoreSurfaces() {
-  if (Fails(Call::RestoreSurfaces) || !renderer_) return false;
+  if (Fails(Call::RestoreSurfaces) || !window_) return false;
+  // The window surface is fetched anew at every presentation anyway.
+  lutFormat_ = 0;
+  if (!renderer_) return true;
   // A reset renderer may have lost the texture: make it anew at the next
   // presentation.
   DestroyTexture();

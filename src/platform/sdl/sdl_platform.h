@@ -1,11 +1,13 @@
 // The product's platform: one borderless full-screen window over SDL2, the
-// back buffer stretched onto it by the renderer, the keyboard and mouse read
+// back buffer stretched onto the window's own surface (or, where a window
+// has none, by the renderer), the keyboard and mouse read
 // from SDL's state, sound on SDL2_mixer with one channel per slot.
 #pragma once
 
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/posix_services.h"
 
@@ -55,6 +57,8 @@ class SdlPlatform : public PosixPlatform {
 
  private:
   void DestroyTexture();
+  bool PresentToWindowSurface(const Surface& backBuffer);
+  bool PresentWithRenderer(const Surface& backBuffer);
 
   bool videoUp_ = false;
   bool audioUp_ = false;
@@ -62,6 +66,11 @@ class SdlPlatform : public PosixPlatform {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   int textureW_ = 0, textureH_ = 0;
+  bool useRenderer_ = false;             // the window surface could not be had
+  uint32_t lutFormat_ = 0;               // window pixel format the table is for
+  std::vector<uint32_t> lut_;            // RGB565 -> window pixel
+  std::vector<int> columnMap_;           // window x -> back-buffer x
+  std::vector<uint32_t> rowPixels_;      // one back-buffer row in the window's format
   SDL_Cursor* arrow_ = nullptr;
   SDL_Cursor* hand_ = nullptr;
   bool pointerKnown_ = false;

@@ -560,7 +560,9 @@ bool SdlPlatform::OpenAudio() {
   if (audioUp_) return true;
   SilenceAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+  // The sounds are made at 22050 Hz: mixing at their own rate spares a
+  // resampling pass and half the mixing work.
+  if (Mix_OpenAudio(22050, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }

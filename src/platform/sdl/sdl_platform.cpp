@@ -305,6 +305,11 @@ bool SdlPlatform::SetDisplayMode(int width, int height, int bitsPerPixel) {
   // Only an exact 16-bit mode of the asked size counts; anything else keeps
   // the desktop mode and the picture is still stretched onto the window.
   const Uint32 wanted = bitsPerPixel == 16 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_UNKNOWN;
+  // A desktop already in that mode needs no switch (and no wait for one).
+  SDL_DisplayMode desk{};
+  if (SDL_GetDesktopDisplayMode(display, &desk) == 0 && desk.w == width && desk.h == height &&
+      static_cast<int>(SDL_BITSPERPIXEL(desk.format)) == bitsPerPixel)
+    return true;
   SDL_DisplayMode want{wanted, width, height, 0, nullptr};
   SDL_DisplayMode got{};
   if (!SDL_GetClosestDisplayMode(display, &want, &got)) return false;

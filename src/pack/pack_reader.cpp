@@ -1,5 +1,6 @@
 #include "pack/pack_reader.h"
 
+#include <array>
 #include <cstring>
 
 namespace tavlo {
@@ -41,7 +42,18 @@ const char* PackErrorText(PackError e) {
 }
 
 void UnscrambleBytes(std::vector<uint8_t>& buffer) {
-  for (size_t i = 0; i < buffer.size(); ++i) buffer[i] ^= static_cast<uint8_t>(i & 0xFF);
+  // Whole 256-byte blocks share one pattern, which the compiler vectorises;
+  // the pictures are megabytes and this runs at every start.
+  static constexpr auto kPattern = [] {
+    std::array<uint8_t, 256> p{};
+    for (size_t i = 0; i < p.size(); ++i) p[i] = static_cast<uint8_t>(i);
+    return p;
+  }();
+  uint8_t* data = buffer.data();
+  const size_t whole = buffer.size() & ~size_t{0xFF};
+  for (size_t block = 0; block < whole; block += 256)
+    for (size_t j = 0; j < 256; ++j) data[block + j] ^= kPattern[j];
+  for (size_t i = whole; i < buffer.size(); ++i) data[i] ^= static_cast<uint8_t>(i & 0xFF);
 }
 
 PackError ReadPackDirectory(const PackSource& src, std::vector<PackRecord>& out) {

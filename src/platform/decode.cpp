@@ -11,6 +11,24 @@ namespace tavlo {
 bool DecodeBitmap565(const std::string& path, Surface& out) {
   SDL_Surface* raw = SDL_LoadBMP(path.c_str());
   if (!raw) return false;
+  // 24-bit pictures, the usual kind, are converted here: SDL's general
+  // converter takes most of the start-up. Same truncation as SDL's.
+  if (raw->format->format == SDL_PIXELFORMAT_BGR24 && raw->w > 0 && raw->h > 0) {
+    out.width = raw->w;
+    out.height = raw->h;
+    out.pixels.resize(static_cast<size_t>(raw->w) * raw->h);
+    SDL_LockSurface(raw);
+    for (int y = 0; y < raw->h; ++y) {
+      const auto* row = static_cast<const uint8_t*>(raw->pixels) + static_cast<size_t>(y) * raw->pitch;
+      uint16_t* dst = &out.pixels[static_cast<size_t>(y) * raw->w];
+      for (int x = 0; x < raw->w; ++x, row += 3)
+        dst[x] = static_cast<uint16_t>(((row[2] >> 3) << 11) | ((row[1] >> 2) << 5) | (row[0] >> 3));
+    }
+    SDL_UnlockSurface(raw);
+    SDL_FreeSurface(raw);
+    out.keyed = false;
+    return true;
+  }
   SDL_Surface* conv = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGB565, 0);
   SDL_FreeSurface(raw);
   if (!conv) return false;

@@ -1,0 +1,63 @@
+// Bitmaps decode to the same 565 pixels whichever converter does the work.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "platform/decode.h"
+#include "support/test_game.h"
+
+namespace tavlo::test {
+namespace {
+
+TEST(DecodeBitmap565, TwentyFourBitPicturesMatchSdlsOwnConversion) {
+  ScratchDir dir;
+  // Every 8-bit level of each channel, and mixtures, in an odd width so
+  // that rows carry padding.
+  constexpr int kW = 257, kH = 7;
+  SDL_Surface* pic = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 24, SDL_PIXELFORMAT_BGR24);
+  ASSERT_NE(pic, nullptr);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      auto* p = static_cast<uint8_t*>(pic->pixels) + y * pic->pitch + x * 3;
+      const int v = x % 256;
+      p[0] = static_cast<uint8_t>(y & 1 ? v : 255 - v);       // blue
+      p[1] = static_cast<uint8_t>(y & 2 ? v : (v * 7) % 256);  // green
+      p[2] = static_cast<uint8_t>(y & 4 ? v : (v * 13) % 256); // red
+    }
+  const std::string path = dir.File("pic.bmp");
+  ASSERT_EQ(SDL_SaveBMP(pic, path.c_str()), 0);
+
+  SDL_Surface* loaded = SDL_LoadBMP(path.c_str());
+  ASSERT_NE(loaded, nullptr);
+  SDL_Surface* expected = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB565, 0);
+  ASSERT_NE(expected, nullptr);
+
+  Surface got;
+  ASSERT_TRUE(DecodeBitmap565(path, got));
+  ASSERT_EQ(got.width, kW);
+  ASSERT_EQ(got.height, kH);
+  int differ = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const auto* row = reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(expected->pixels) +
+                                                          y * expected->pitch);
+      if (got.At(x, y) != row[x]) ++differ;
+    }
+  EXPECT_EQ(differ, 0);
+  SDL_FreeSurface(expected);
+  SDL_FreeSurface(loaded);
+  SDL_FreeSurface(pic);
+}
+
+TEST(DecodeBitmap565, NotABitmapFails) {
+  ScratchDir dir;
+  const std::string path = dir.File("x.bmp");
+  FILE* f = fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  fputs("BM but not really", f);
+  fclose(f);
+  Surface s;
+  EXPECT_FALSE(DecodeBitmap565(path, s));
+}
+
+}  // namespace
+}  // namespace tavlo::test

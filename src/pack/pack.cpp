@@ -3,32 +3,12 @@
 #include "pack/pack.h"
 
 #include "game/game.h"
+#include "pack/open_pack.h"
 #include "pack/pack_reader.h"
 
 namespace tavlo {
 
 namespace {
-
-// The pack is opened for one extraction only.
-class OpenPack {
- public:
-  OpenPack(Platform& p, const std::string& path) : p_(p), handle_(p.OpenForRead(path)) {
-    src_.size = handle_ >= 0 ? p.FileSize(handle_) : -1;
-    src_.read = [this](int64_t offset, void* buffer, int64_t count) {
-      return p_.ReadAt(handle_, offset, buffer, count);
-    };
-  }
-  ~OpenPack() { p_.CloseFile(handle_); }
-  OpenPack(const OpenPack&) = delete;
-  OpenPack& operator=(const OpenPack&) = delete;
-  bool open() const { return handle_ >= 0; }
-  const PackSource& source() const { return src_; }
-
- private:
-  Platform& p_;
-  int handle_;
-  PackSource src_;
-};
 
 }  // namespace
 

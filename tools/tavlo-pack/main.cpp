@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "pack/open_pack.h"
 #include "pack/pack_reader.h"
 #include "pack/pack_writer.h"
 #include "platform/headless/headless_platform.h"
@@ -31,27 +32,6 @@ int Fail(const std::string& message) {
   std::fprintf(stderr, "tavlo-pack: %s\n", message.c_str());
   return kFailed;
 }
-
-// An open pack; the file stays open for the reader's callbacks.
-class PackFile {
- public:
-  PackFile(Platform& p, const std::string& path) : p_(p), handle_(p.OpenForRead(path)) {
-    src_.size = handle_ >= 0 ? p.FileSize(handle_) : -1;
-    src_.read = [this](int64_t offset, void* buffer, int64_t count) {
-      return p_.ReadAt(handle_, offset, buffer, count);
-    };
-  }
-  ~PackFile() { p_.CloseFile(handle_); }
-  PackFile(const PackFile&) = delete;
-  PackFile& operator=(const PackFile&) = delete;
-  bool open() const { return handle_ >= 0; }
-  const PackSource& source() const { return src_; }
-
- private:
-  Platform& p_;
-  int handle_;
-  PackSource src_;
-};
 
 bool ReadInputFile(Platform& p, const std::string& path, std::vector<uint8_t>& out,
                    std::string& error) {
@@ -93,7 +73,7 @@ int Create(Platform& p, const std::string& outPath, const std::vector<std::strin
 }
 
 int List(Platform& p, const std::string& packPath) {
-  PackFile pack(p, packPath);
+  OpenPack pack(p, packPath);
   if (!pack.open()) return Fail(packPath + ": cannot open");
   std::vector<PackRecord> records;
   if (PackError e = ReadPackDirectory(pack.source(), records); e != PackError::None)
@@ -119,7 +99,7 @@ std::string CheckOutputName(const std::string& name) {
 
 int Extract(Platform& p, const std::string& packPath, const std::vector<std::string>& names,
             const std::string& dir) {
-  PackFile pack(p, packPath);
+  OpenPack pack(p, packPath);
   if (!pack.open()) return Fail(packPath + ": cannot open");
   std::vector<PackRecord> records;
   if (PackError e = ReadPackDirectory(pack.source(), records); e != PackError::None)

@@ -2,6 +2,10 @@
 // steered to the front, and whatever two lead at the line are recorded and
 // paid.
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "game/checked.h"
@@ -60,7 +64,7 @@ void TiedOrder(const int32_t* horse, const int32_t* key, std::array<int32_t, 7>&
   int32_t rank = 0;
   int32_t index = 0;
   for (size_t k = 0; k < 6; ++k) {
-    if (k > 0 && key[k] != key[k - 1]) ++rank;
+    if (k > 0) rank += key[k] != key[k - 1] ? 1 : 0;
     index += rank * kPow6[static_cast<size_t>(horse[k])];
   }
   const uint32_t packed = tieOrders[static_cast<size_t>(index)];
@@ -153,9 +157,25 @@ void StepPaces(RaceState& r) {
   }
 }
 
+// A field's seven entries side by side, one lane each, entry 0 in lane 0.
+// The eighth lane reads whatever follows the field, so it is copied out of
+// the whole state rather than the field alone, and is never looked at.
+using Lanes = int16_t __attribute__((vector_size(16)));
+static_assert(std::is_standard_layout_v<RaceState>);
+static_assert(offsetof(RaceState, horseY) + sizeof(Lanes) <= sizeof(RaceState));
+
+inline Lanes LanesAt(const RaceState& r, size_t offset) {
+  Lanes v;
+  std::memcpy(&v, reinterpret_cast<const unsigned char*>(&r) + offset, sizeof v);
+  return v;
+}
+
+inline int16_t Clamp16(int32_t v) { return I16(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); }
+
 // OutStraightTest on a valid index or entry 0. Only whether any other horse
-// is in the way matters, not which, so all six are counted without
-// branching; a horse always counts itself, entry 0 is not among them.
+// is in the way matters, not which, so all six are compared at once; a
+// horse always passes its own test, so its lane is left out, and entry 0
+// is not a horse.
 int32_t OutStraight(const RaceState& r, size_t h, OutStraightMode mode) {
   const int32_t x = r.horseX[h];
   const int32_t y = r.horseY[h];
@@ -163,16 +183,22 @@ int32_t OutStraight(const RaceState& r, size_t h, OutStraightMode mode) {
   if (y > kLaneBottom) return 3;
   if (y == kLaneTop || y == kLaneBottom) return 4;
 
-  // |a - b| <= d as one unsigned comparison.
-  auto near = [](int32_t a, int32_t b, int32_t d) { return static_cast<uint32_t>(a - b + d) <= static_cast<uint32_t>(2 * d); };
-  int32_t count = 0;
+  // Inside the band y +- kLaneGap fits 16 bits; the x bounds are clamped,
+  // which changes no comparison against a 16-bit position.
+  const Lanes xs = LanesAt(r, offsetof(RaceState, horseX));
+  const Lanes ys = LanesAt(r, offsetof(RaceState, horseY));
+  Lanes hit;
   if (mode == BelowTest) {
-    for (size_t j = 1; j <= 6; ++j) count += near(x, r.horseX[j], kCellWidth) & (r.horseY[j] < y + kLaneGap);
+    hit = (xs >= Clamp16(x - kCellWidth)) & (xs <= Clamp16(x + kCellWidth)) & (ys < I16(y + kLaneGap));
   } else {
-    for (size_t j = 1; j <= 6; ++j) count += near(y, r.horseY[j], kLaneGap) & (r.horseX[j] < x + kCellWidth);
+    hit = (ys >= I16(y - kLaneGap)) & (ys <= I16(y + kLaneGap)) & (xs <= Clamp16(x + kCellWidth - 1));
   }
-  const int32_t self = h != 0 ? 1 : 0;
-  return count > self ? 0 : 1;
+  const Lanes lane{0, 1, 2, 3, 4, 5, 6, 7};
+  const Lanes horses{0, -1, -1, -1, -1, -1, -1, 0};
+  hit &= horses & (lane != static_cast<int16_t>(h));
+  uint64_t words[2];
+  std::memcpy(words, &hit, sizeof words);
+  return (words[0] | words[1]) != 0 ? 0 : 1;
 }
 
 void MoveHorse(RaceState& r, size_t i) {

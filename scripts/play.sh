@@ -8,7 +8,10 @@ tavlo_setup
 game_dir="$TAVLO_BUILD/game"
 if [ ! -e "$game_dir/TAVLO.opt" ] || [ ! -e "$game_dir/GameTable.dat" ]; then
   if [ -x "$TAVLO_BUILD/bin/tavlo-settings" ]; then
-    "$TAVLO_BUILD/bin/tavlo-settings" init "$game_dir"
+    # init writes only the file that is missing and keeps the other; it
+    # reports the kept one as not written, which is fine here.
+    "$TAVLO_BUILD/bin/tavlo-settings" init "$game_dir" ||
+      { [ -e "$game_dir/TAVLO.opt" ] && [ -e "$game_dir/GameTable.dat" ]; }
   else
     echo "note: tavlo-settings is not built, so no TAVLO.opt or GameTable.dat were made" >&2
   fi

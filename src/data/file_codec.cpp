@@ -166,13 +166,16 @@ std::string DataFilePath(const Game& g, const char* fileName) {
   return folder + fileName;
 }
 
-std::string InitHint(const Game& g) {
+std::string InitHint(const Game& g, bool replacing) {
   std::string folder = g.shell.programFolder.empty() ? "." : g.shell.programFolder;
   if (!ShellSafe(folder)) {
     std::string quoted = "'";
     for (char c : folder) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     folder = quoted + "'";
   }
+  if (replacing)
+    return "To replace both files with working ones, run: tavlo-settings init " + folder +
+           " --force";
   return "To create working files, run: tavlo-settings init " + folder;
 }
 

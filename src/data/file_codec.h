@@ -88,6 +88,7 @@ std::string TrimSpaces(const std::string& text);
 
 // File helpers for the game side.
 std::string DataFilePath(const Game& g, const char* fileName);
-std::string InitHint(const Game& g);
+// How to make working files; `replacing` when a bad file is in the way.
+std::string InitHint(const Game& g, bool replacing = false);
 
 }  // namespace tavlo

@@ -53,7 +53,7 @@ bool ReadSettingsFile(Game& g) {
     // Playing on invented settings would overwrite the operator's file at exit.
     g.persist.loadError = "The settings file " + path + " is " + std::to_string(bytes.size()) +
                           " bytes long, shorter than the " + std::to_string(kSettingsFileSize) +
-                          " bytes it must hold. " + InitHint(g);
+                          " bytes it must hold. " + InitHint(g, true);
     return false;
   }
   SettingsBytes full{};

@@ -339,14 +339,16 @@ def scenario_bad_files(args, display):
                 out.write(os.urandom(n))
         return do
 
+    # What is spoilt, how, the file the message must name, and whether the
+    # way out must replace a file that is in the way.
     cases = [
-        ("TAVLO.opt missing", remove("TAVLO.opt"), "TAVLO.opt"),
-        ("GameTable.dat missing", remove("GameTable.dat"), "GameTable.dat"),
-        ("TAVLO.opt short", truncate("TAVLO.opt", 300), "TAVLO.opt"),
-        ("TAVLO.opt garbage of the wrong size", garbage("TAVLO.opt", 97), "TAVLO.opt"),
-        ("TAVLO.opt unreadable (a folder)", make_dir("TAVLO.opt"), "TAVLO.opt"),
+        ("TAVLO.opt missing", remove("TAVLO.opt"), "TAVLO.opt", False),
+        ("GameTable.dat missing", remove("GameTable.dat"), "GameTable.dat", False),
+        ("TAVLO.opt short", truncate("TAVLO.opt", 300), "TAVLO.opt", True),
+        ("TAVLO.opt garbage of the wrong size", garbage("TAVLO.opt", 97), "TAVLO.opt", True),
+        ("TAVLO.opt unreadable (a folder)", make_dir("TAVLO.opt"), "TAVLO.opt", False),
     ]
-    for what, spoil, named in cases:
+    for what, spoil, named, replace in cases:
         folder = GameFolder(args.game, args.bin)
         try:
             spoil(folder)
@@ -365,6 +367,8 @@ def scenario_bad_files(args, display):
             check(rc != 0, f"{what}: the start-up ends with a non-zero status")
             check(named in err and "tavlo-settings init" in err,
                   f"{what}: the message names the file and how to make one ({err.strip()!r})")
+            check(("--force" in err) == replace,
+                  f"{what}: the way out replaces the file only when one is in the way")
             after = {n: open(folder.file(n), "rb").read()
                      for n in ("TAVLO.opt", "GameTable.dat") if os.path.isfile(folder.file(n))}
             check(before == after, f"{what}: neither file was written")

@@ -35,7 +35,8 @@ inline int16_t I16(int32_t v) { return static_cast<int16_t>(v); }
 constexpr std::array<int32_t, 7> kPow6{0, 1, 6, 36, 216, 1296, 7776};
 constexpr size_t kPatternCount = 46656;  // 6^6
 
-std::vector<uint32_t> MakeTieOrders() {
+// Kept out of line: built once, and inlined it would crowd the lookup.
+[[gnu::noinline]] std::vector<uint32_t> MakeTieOrders() {
   std::vector<uint32_t> table(kPatternCount, 0);
   for (size_t index = 0; index < kPatternCount; ++index) {
     std::array<int32_t, 7> keys{};
@@ -61,10 +62,11 @@ std::vector<uint32_t> MakeTieOrders() {
 // ties included: the ranks of the keys name the pattern in the table.
 void TiedOrder(const int32_t* horse, const int32_t* key, std::array<int32_t, 7>& order) {
   static const std::vector<uint32_t> tieOrders = MakeTieOrders();
-  int32_t rank = 0;
+  // Keys arrive ascending, so a key's rank is how many steps up came before.
   int32_t index = 0;
-  for (size_t k = 0; k < 6; ++k) {
-    if (k > 0) rank += key[k] != key[k - 1] ? 1 : 0;
+  int32_t rank = 0;
+  for (size_t k = 1; k < 6; ++k) {
+    rank += key[k] != key[k - 1] ? 1 : 0;
     index += rank * kPow6[static_cast<size_t>(horse[k])];
   }
   const uint32_t packed = tieOrders[static_cast<size_t>(index)];
@@ -75,38 +77,33 @@ void TiedOrder(const int32_t* horse, const int32_t* key, std::array<int32_t, 7>&
 // is only one ascending order, however it is found; with ties the pattern
 // table gives SortPaired's.
 void SortHorses(const std::array<int16_t, 7>& pos, std::array<int32_t, 7>& order) {
-  int32_t horse[6];
-  int32_t key[6];
-
   // Positions change little from one frame to the next: last frame's order
   // usually still holds, and then it is the answer or at least sorted.
   // It is usable when it names each horse once: all entries within 0..7
-  // and together exactly 1..6.
-  uint32_t any = 0;
-  uint32_t seen = 0;
-  for (size_t k = 1; k <= 6; ++k) {
-    const auto o = static_cast<uint32_t>(order[k]);
-    any |= o;
-    seen |= 1u << (o & 7);
-  }
+  // and together exactly 1..6. Held in locals so that the usual outcome,
+  // nothing to do, stores nothing.
+  const auto o1 = static_cast<uint32_t>(order[1]), o2 = static_cast<uint32_t>(order[2]),
+             o3 = static_cast<uint32_t>(order[3]), o4 = static_cast<uint32_t>(order[4]),
+             o5 = static_cast<uint32_t>(order[5]), o6 = static_cast<uint32_t>(order[6]);
+  const uint32_t any = o1 | o2 | o3 | o4 | o5 | o6;
+  const uint32_t seen = (1u << (o1 & 7)) | (1u << (o2 & 7)) | (1u << (o3 & 7)) | (1u << (o4 & 7)) |
+                        (1u << (o5 & 7)) | (1u << (o6 & 7));
   if (any < 8 && seen == 0x7E) {
-    bool ascending = true;
-    bool sorted = true;
-    for (size_t k = 0; k < 6; ++k) {
-      horse[k] = order[k + 1];
-      key[k] = pos[static_cast<size_t>(horse[k])];
-    }
-    for (size_t k = 0; k < 5; ++k) {
-      ascending &= key[k] < key[k + 1];
-      sorted &= key[k] <= key[k + 1];
-    }
+    const int32_t k1 = pos[o1], k2 = pos[o2], k3 = pos[o3], k4 = pos[o4], k5 = pos[o5], k6 = pos[o6];
+    const bool ascending = (k1 < k2) & (k2 < k3) & (k3 < k4) & (k4 < k5) & (k5 < k6);
     if (ascending) return;
+    const bool sorted = (k1 <= k2) & (k2 <= k3) & (k3 <= k4) & (k4 <= k5) & (k5 <= k6);
     if (sorted) {
-      TiedOrder(horse, key, order);
+      const int32_t horses[6] = {static_cast<int32_t>(o1), static_cast<int32_t>(o2), static_cast<int32_t>(o3),
+                                 static_cast<int32_t>(o4), static_cast<int32_t>(o5), static_cast<int32_t>(o6)};
+      const int32_t keys[6] = {k1, k2, k3, k4, k5, k6};
+      TiedOrder(horses, keys, order);
       return;
     }
   }
 
+  int32_t horse[6];
+  int32_t key[6];
   // A sorting network over key * 8 + horse: ordered by key, the horse
   // number in the low three bits.
   int32_t v[6];

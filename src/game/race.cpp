@@ -160,6 +160,7 @@ void StepPaces(RaceState& r) {
 using Lanes = int16_t __attribute__((vector_size(16)));
 static_assert(std::is_standard_layout_v<RaceState>);
 static_assert(offsetof(RaceState, horseY) + sizeof(Lanes) <= sizeof(RaceState));
+static_assert(offsetof(RaceState, horsePace) + sizeof(Lanes) <= sizeof(RaceState));
 
 inline Lanes LanesAt(const RaceState& r, size_t offset) {
   Lanes v;
@@ -198,6 +199,22 @@ int32_t OutStraight(const RaceState& r, size_t h, OutStraightMode mode) {
   return (words[0] | words[1]) != 0 ? 0 : 1;
 }
 
+// Whether any horse is on leg 1, all six compared at once: entries 0..3
+// and 3..6 as two lanes of four, entry 0 left out.
+using Quad = int32_t __attribute__((vector_size(16)));
+
+bool AnyOnOutStraight(const RaceState& r) {
+  Quad low;
+  Quad high;
+  std::memcpy(&low, &r.horseLeg[0], sizeof low);
+  std::memcpy(&high, &r.horseLeg[3], sizeof high);
+  const Quad horses{0, -1, -1, -1};
+  const Quad hit = (horses & (low == 1)) | (high == 1);
+  uint64_t words[2];
+  std::memcpy(words, &hit, sizeof words);
+  return (words[0] | words[1]) != 0;
+}
+
 void MoveHorse(RaceState& r, size_t i) {
   const int32_t pace = r.horsePace[i];
   switch (r.horseLeg[i]) {
@@ -227,11 +244,37 @@ void MoveHorse(RaceState& r, size_t i) {
   }
 }
 
+// MoveHorse for all six at once when none is on the out straight: each
+// horse then moves by its own fields alone, so the order doesn't matter.
+// Sums wrap in 16 bits like I16, done unsigned so they may.
+using ULanes = uint16_t __attribute__((vector_size(16)));
+
+void MoveHorsesOffStraight(RaceState& r) {
+  // Legs past 1..8 don't move; clamping keeps them apart in 16 bits.
+  auto leg = [&r](size_t i) { return I16(std::clamp(r.horseLeg[i], 0, 9)); };
+  const Lanes legs{0, leg(1), leg(2), leg(3), leg(4), leg(5), leg(6), 0};
+  const Lanes turn = (legs >= 2) & (legs <= 7);
+  const Lanes home = legs == 8;
+
+  const Lanes xs = LanesAt(r, offsetof(RaceState, horseX));
+  const Lanes ys = LanesAt(r, offsetof(RaceState, horseY));
+  const auto pace = reinterpret_cast<ULanes>(LanesAt(r, offsetof(RaceState, horsePace)));
+  const Lanes ahead = turn & (ys < 400) & (xs < 4800);
+  const Lanes back = (turn & (ys > 600)) | home;
+  auto x = reinterpret_cast<ULanes>(xs);
+  auto y = reinterpret_cast<ULanes>(ys);
+  x += pace & reinterpret_cast<ULanes>(ahead);
+  x -= pace & reinterpret_cast<ULanes>(back);
+  y += pace & reinterpret_cast<ULanes>(turn);
+  std::memcpy(r.horseX.data(), &x, sizeof r.horseX);
+  std::memcpy(r.horseY.data(), &y, sizeof r.horseY);
+}
+
 // The home-straight horses and their lanes, in homeOrder's order. Legs and
 // homeOrder stay put while the horses move, so one frame needs one list.
 struct LaneList {
-  std::array<size_t, 6> horse{};
-  std::array<int16_t, 6> lane{};
+  std::array<uint8_t, 6> horse;
+  std::array<int16_t, 6> lane;
   size_t count = 0;
   bool onceEach = true;  // no horse holds two lanes
 };
@@ -239,15 +282,17 @@ struct LaneList {
 LaneList HomeLanes(const Game& g) {
   LaneList list;
   uint32_t seen = 0;
+  uint32_t twice = 0;
   for (size_t k = 1; k <= 6; ++k) {
     const size_t h = H(g.cycle.homeOrder[k]);
     if (h == 0 || g.race.horseLeg[h] != 8) continue;
-    if ((seen & (1u << h)) != 0) list.onceEach = false;
+    twice |= seen & (1u << h);
     seen |= 1u << h;
-    list.horse[list.count] = h;
+    list.horse[list.count] = static_cast<uint8_t>(h);
     list.lane[list.count] = kLaneY[k];
     ++list.count;
   }
+  list.onceEach = twice == 0;
   return list;
 }
 
@@ -406,8 +451,7 @@ void RunRaceFrame(Game& g) {
   } else {
     LaneList lanes;
     if (g.cycle.racePhase >= DropToStraight) lanes = HomeLanes(g);
-    bool outStraight = false;
-    for (size_t i = 1; i <= 6; ++i) outStraight |= r.horseLeg[i] == 1;
+    const bool outStraight = AnyOnOutStraight(r);
     StepPaces(r);
     if (draw || outStraight || !lanes.onceEach) {
       for (size_t i = 1; i <= 6; ++i) {
@@ -416,7 +460,7 @@ void RunRaceFrame(Game& g) {
         if (draw) DrawHorse(g, r.orderByY[i]);
       }
     } else {
-      for (size_t i = 1; i <= 6; ++i) MoveHorse(r, i);
+      MoveHorsesOffStraight(r);
       NudgeLanesSixTimes(r, lanes);
     }
   }

@@ -119,6 +119,10 @@ class GameFolder:
         shutil.rmtree(self.path, ignore_errors=True)
 
 
+# Every game started, so that a failed scenario leaves none running.
+STARTED = []
+
+
 class Game:
     def __init__(self, folder, display, audio=True):
         env = display.env()
@@ -131,6 +135,7 @@ class Game:
         self.env = env
         self.proc = subprocess.Popen([folder.file("tavlo")], cwd="/", env=env,
                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        STARTED.append(self.proc)
         self.window = None
 
     def x(self, *args, check_rc=True):
@@ -445,6 +450,10 @@ def main():
         print("FAILED:", e)
         return 1
     finally:
+        for proc in STARTED:
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
         display.close()
     print("passed")
     return 0

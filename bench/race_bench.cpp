@@ -45,19 +45,8 @@ struct OptFile {
     std::string templ = (std::filesystem::temp_directory_path() / "tavlo-bench-XXXXXX").string();
     if (!mkdtemp(templ.data())) std::abort();
     folder = templ;
-    Settings s;
-    s.creditCeiling = 1000000;
-    s.roundBetLimit = 2000;
-    s.minRoundBet = 10;
-    s.giveMargin = 300;
-    s.pairBetLimit = 500;
-    s.betUnit = 10;
-    const int32_t odds[15] = {3, 4, 5, 5, 8, 10, 10, 20, 30, 60, 80, 100, 125, 250, 500};
-    for (size_t k = 1; k <= 15; ++k) s.oddsSet[k].oddsValue = odds[k - 1];
-    s.payoutPercent = 80;
-    s.takeTarget = 2000;
-    s.marqueeRaw.fill(' ');
-    const SettingsBytes bytes = EncodeSettingsFile(1252, s, RoundRecord{}, Controller{});
+    const SettingsBytes bytes =
+        EncodeSettingsFile(1252, DefaultSettings(1252), RoundRecord{}, Controller{});
     HeadlessPlatform p;
     if (!p.SaveFileAtomic(folder + "/TAVLO.opt", bytes.data(), bytes.size())) std::abort();
   }

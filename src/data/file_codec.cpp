@@ -166,6 +166,30 @@ std::string DataFilePath(const Game& g, const char* fileName) {
   return folder + fileName;
 }
 
+Settings DefaultSettings(int codePage) {
+  // Every odds value that can win, a few doubled for more easy wins, and two
+  // long shots that never do.
+  static constexpr int32_t kOdds[15] = {3, 4, 5, 5, 8, 10, 10, 20, 30, 60, 80, 100, 125, 250, 500};
+  static constexpr const char* kMessage =
+      "Welcome to TAVLO! Left-click a pair to stake on it, right-click to take the stake back. "
+      "Press Enter or Space to start the race. A pair wins when its horses come first and "
+      "second. Esc quits.";
+  Settings s;
+  s.creditCeiling = 1000000;
+  s.roundBetLimit = 2000;
+  s.minRoundBet = 10;
+  s.giveMargin = 300;
+  s.pairBetLimit = 500;
+  s.betUnit = 10;
+  for (size_t k = 1; k <= 15; ++k) s.oddsSet[k].oddsValue = kOdds[k - 1];
+  s.payoutPercent = 80;
+  s.takeTarget = 2000;
+  const FittedMessage m = FitMessage(codePage, kMessage);
+  s.marqueeRaw = m.bytes;
+  s.marqueeMessage = AnsiToUtf8(codePage, m.bytes.data(), m.bytes.size());
+  return s;
+}
+
 std::string InitHint(const Game& g, bool replacing) {
   std::string folder = g.shell.programFolder.empty() ? "." : g.shell.programFolder;
   if (!ShellSafe(folder)) {

@@ -83,6 +83,10 @@ struct FittedMessage {
 };
 FittedMessage FitMessage(int codePage, const std::string& utf8);
 
+// Settings that fit the rest of the game and give a lively game from 10000
+// credits: what `tavlo-settings init` writes.
+Settings DefaultSettings(int codePage);
+
 // The message with the spaces at both ends removed.
 std::string TrimSpaces(const std::string& text);
 

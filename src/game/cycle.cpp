@@ -11,6 +11,14 @@ constexpr int32_t kFinishY = 740;
 
 bool ValidHorse(int32_t h) { return h >= 1 && h <= 6; }
 
+// Both scrolls to the recap page end the same way.
+void EnterRecap(Game& g) {
+  g.marquee.marqueeX = 480;
+  g.cycle.cameraY = kRecapY;
+  g.cycle.roundState = Recap;
+  PlaySoundCue(g, Prepare, 0, 0);
+}
+
 void TakeHomeOrder(Game& g) {
   for (size_t i = 1; i <= 6; ++i)
     g.cycle.homeOrder[i] = static_cast<int16_t>(g.race.orderByY[7 - i]);
@@ -183,10 +191,7 @@ void RunGameFrame(Game& g) {
         if (draw) DrawResultPage(g);
         scrolling = true;
       } else {
-        g.marquee.marqueeX = 480;
-        c.cameraY = kRecapY;
-        c.roundState = Recap;
-        PlaySoundCue(g, Prepare, 0, 0);
+        EnterRecap(g);
       }
       break;
     case BoardToRecap:
@@ -194,10 +199,7 @@ void RunGameFrame(Game& g) {
         c.cameraY += kScrollStep;
         scrolling = true;
       } else {
-        g.marquee.marqueeX = 480;
-        c.cameraY = kRecapY;
-        c.roundState = Recap;
-        PlaySoundCue(g, Prepare, 0, 0);
+        EnterRecap(g);
       }
       break;
     case Racing:

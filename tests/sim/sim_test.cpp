@@ -18,19 +18,11 @@ namespace {
 
 const std::string kSim = std::string(TAVLO_BINARY_DIR) + "/bin/tavlo-sim";
 
+// The default settings with a short take target, so that small runs
+// complete controller cycles.
 Settings WorkingSettings() {
-  Settings s;
-  s.creditCeiling = 1000000;
-  s.roundBetLimit = 2000;
-  s.minRoundBet = 10;
-  s.giveMargin = 300;
-  s.pairBetLimit = 500;
-  s.betUnit = 10;
-  const int32_t odds[15] = {3, 4, 5, 5, 8, 10, 10, 20, 30, 60, 80, 100, 125, 250, 500};
-  for (size_t k = 1; k <= 15; ++k) s.oddsSet[k].oddsValue = odds[k - 1];
-  s.payoutPercent = 80;
+  Settings s = DefaultSettings(1252);
   s.takeTarget = 500;
-  s.marqueeRaw.fill(' ');
   return s;
 }
 

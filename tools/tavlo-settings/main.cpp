@@ -50,14 +50,6 @@ Exit status: 0 on success, 1 when a file was refused or could not be
 read or written, 2 on a usage error.
 )";
 
-// The default odds: every value that can win, a few doubled for more easy
-// wins, and two long shots that never do.
-constexpr int32_t kDefaultOdds[15] = {3, 4, 5, 5, 8, 10, 10, 20, 30, 60, 80, 100, 125, 250, 500};
-constexpr const char* kDefaultMessage =
-    "Welcome to TAVLO! Left-click a pair to stake on it, right-click to take the stake back. "
-    "Press Enter or Space to start the race. A pair wins when its horses come first and "
-    "second. Esc quits.";
-
 struct OptImage {
   Settings s;
   RoundRecord r;
@@ -363,18 +355,7 @@ int CmdSet(HeadlessPlatform& p, const std::vector<std::string>& args) {
 
 OptImage DefaultOpt(int codePage) {
   OptImage o;
-  o.s.creditCeiling = 1000000;
-  o.s.roundBetLimit = 2000;
-  o.s.minRoundBet = 10;
-  o.s.giveMargin = 300;
-  o.s.pairBetLimit = 500;
-  o.s.betUnit = 10;
-  for (size_t k = 1; k <= 15; ++k) o.s.oddsSet[k].oddsValue = kDefaultOdds[k - 1];
-  o.s.payoutPercent = 80;
-  o.s.takeTarget = 2000;
-  FittedMessage m = FitMessage(codePage, kDefaultMessage);
-  o.s.marqueeRaw = m.bytes;
-  o.s.marqueeMessage = AnsiToUtf8(codePage, m.bytes.data(), m.bytes.size());
+  o.s = DefaultSettings(codePage);
   return o;  // round state and controller progress empty
 }
 

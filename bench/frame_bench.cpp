@@ -1,7 +1,6 @@
 // CPU time per frame over whole rounds with the default pack, beside the
 // memory-bandwidth bound of the pixels each frame draws; and start-up.
 #include <benchmark/benchmark.h>
-
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,11 +45,13 @@ struct GameFolder {
     if (child == 0) {
       const int null = open("/dev/null", O_WRONLY);
       if (null >= 0) dup2(null, STDOUT_FILENO);
-      execl(TAVLO_SETTINGS_TOOL, TAVLO_SETTINGS_TOOL, "init", path.c_str(), static_cast<char*>(nullptr));
+      execl(TAVLO_SETTINGS_TOOL, TAVLO_SETTINGS_TOOL, "init", path.c_str(),
+            static_cast<char*>(nullptr));
       _exit(127);
     }
     int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
       Fail("tavlo-settings init failed");
   }
   ~GameFolder() {
@@ -101,13 +102,14 @@ class Rounds {
     Frames(t, 30, [this](int n) {
       if (n != 10) return;
       const int32_t cell = 1 + static_cast<int32_t>(round_ % 15);
-      for (int k = 0; k < 100 && g_.accounts.roundBetTotal < g_.settings.minRoundBet; ++k) Click(cell);
+      for (int k = 0; k < 100 && g_.accounts.roundBetTotal < g_.settings.minRoundBet; ++k)
+        Click(cell);
       if (g_.accounts.roundBetTotal == 0) Click(cell);
     });
     Press();
     if (g_.cycle.roundState != Racing)
-      Fail("the race did not start: stakes " + std::to_string(g_.accounts.roundBetTotal) + ", state " +
-           std::to_string(g_.cycle.roundState));
+      Fail("the race did not start: stakes " + std::to_string(g_.accounts.roundBetTotal) +
+           ", state " + std::to_string(g_.cycle.roundState));
     while (g_.cycle.roundState == Racing) Frame(t);
     Frames(t, 30);  // the result page
     Press();
@@ -145,7 +147,8 @@ class Rounds {
   }
 
   template <class Between = void (*)(int)>
-  void Frames(std::array<Tally, kPhases>& t, int n, Between between = [](int) {}) {
+  void Frames(
+      std::array<Tally, kPhases>& t, int n, Between between = [](int) {}) {
     for (int i = 0; i < n; ++i) {
       between(i);
       Frame(t);
@@ -215,7 +218,8 @@ void FrameTimes(benchmark::State& state, int phase) {
   const double perFrame = sum.seconds / static_cast<double>(sum.frames);
   const uint64_t bytesPerFrame = sum.bytes / sum.frames;
   const double bound = MemcpySeconds(bytesPerFrame);
-  state.counters["frames_per_round"] = static_cast<double>(sum.frames) / static_cast<double>(state.iterations());
+  state.counters["frames_per_round"] =
+      static_cast<double>(sum.frames) / static_cast<double>(state.iterations());
   state.counters["ms_per_frame"] = perFrame * 1e3;
   state.counters["bytes_per_frame"] = static_cast<double>(bytesPerFrame);
   state.counters["memcpy_ms"] = bound * 1e3;

@@ -22,7 +22,8 @@ void BM_RaceEngine(benchmark::State& state) {
   int64_t races = 0;
   for (auto _ : state) {
     ResetRound(g);
-    for (size_t h = 1; h <= 6; ++h) g.race.horsePace[h] = static_cast<int16_t>(RandomInRange(g, 1, 5));
+    for (size_t h = 1; h <= 6; ++h)
+      g.race.horsePace[h] = static_cast<int16_t>(RandomInRange(g, 1, 5));
     g.outcome.winFirst = static_cast<int16_t>(1 + races % 6);
     g.outcome.winSecond = static_cast<int16_t>(1 + (races + 3) % 6);
     g.cycle.racePhase = PanToGate;
@@ -34,7 +35,8 @@ void BM_RaceEngine(benchmark::State& state) {
     benchmark::DoNotOptimize(g.record.lastWinningPair);
     ++races;
   }
-  state.counters["races_per_second"] = benchmark::Counter(static_cast<double>(races), benchmark::Counter::kIsRate);
+  state.counters["races_per_second"] =
+      benchmark::Counter(static_cast<double>(races), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RaceEngine)->Unit(benchmark::kMicrosecond);
 
@@ -74,7 +76,8 @@ void BM_SimulatorRounds(benchmark::State& state) {
     }
     rounds += report.rounds;
   }
-  state.counters["rounds_per_second"] = benchmark::Counter(static_cast<double>(rounds), benchmark::Counter::kIsRate);
+  state.counters["rounds_per_second"] =
+      benchmark::Counter(static_cast<double>(rounds), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_SimulatorRounds)->Arg(200)->Unit(benchmark::kMillisecond);
 

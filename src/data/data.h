@@ -33,17 +33,17 @@ struct Settings {
   std::array<OddsSetEntry, 16> oddsSet{};  // [1..15]
   int32_t payoutPercent = 0;
   int32_t takeTarget = 0;
-  std::string marqueeMessage;                         // UTF-8, 200 characters as read
-  std::array<uint8_t, kMessageBytes> marqueeRaw{};    // the file's bytes, written back as read
+  std::string marqueeMessage;                       // UTF-8, 200 characters as read
+  std::array<uint8_t, kMessageBytes> marqueeRaw{};  // the file's bytes, written back as read
 };
 
 // ...and the round state that survives a restart.
 struct RoundRecord {
-  std::array<int32_t, 16> lastOdds{};      // [1..15]
-  std::array<int32_t, 16> lastBets{};      // [1..15]
-  std::array<int32_t, 4> lastForecast{};   // [1..3]
+  std::array<int32_t, 16> lastOdds{};     // [1..15]
+  std::array<int32_t, 16> lastBets{};     // [1..15]
+  std::array<int32_t, 4> lastForecast{};  // [1..3]
   int32_t lastWinningPair = 0;
-  std::array<int32_t, 16> resultHistory{}; // [1..15]
+  std::array<int32_t, 16> resultHistory{};  // [1..15]
 };
 
 struct PersistState {

@@ -7,7 +7,8 @@ bool ReadGameTable(Game& g) {
   std::string path = DataFilePath(g, kGameTableFileName);
   std::vector<uint8_t> bytes;
   if (!g.platform->ReadWholeFile(path, bytes, kGameTableFileSize)) {
-    g.persist.loadError = "The record file " + path + " is missing or cannot be read. " + InitHint(g);
+    g.persist.loadError =
+        "The record file " + path + " is missing or cannot be read. " + InitHint(g);
     return false;
   }
   // The game gives the record's other fields no meaning: a short file is

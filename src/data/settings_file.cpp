@@ -46,7 +46,8 @@ bool ReadSettingsFile(Game& g) {
   std::string path = DataFilePath(g, kSettingsFileName);
   std::vector<uint8_t> bytes;
   if (!g.platform->ReadWholeFile(path, bytes, kSettingsFileSize)) {
-    g.persist.loadError = "The settings file " + path + " is missing or cannot be read. " + InitHint(g);
+    g.persist.loadError =
+        "The settings file " + path + " is missing or cannot be read. " + InitHint(g);
     return false;
   }
   if (bytes.size() < kSettingsFileSize) {

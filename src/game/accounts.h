@@ -12,9 +12,9 @@ struct Game;
 // The player's accounts and the current round.
 struct Accounts {
   int32_t credits = 0;
-  std::array<int32_t, 16> bets{};      // [1..15] by PairIndex
-  std::array<int32_t, 16> odds{};      // [1..15]
-  std::array<int32_t, 4> forecast{};   // [1..3]
+  std::array<int32_t, 16> bets{};     // [1..15] by PairIndex
+  std::array<int32_t, 16> odds{};     // [1..15]
+  std::array<int32_t, 4> forecast{};  // [1..3]
   int32_t roundBetTotal = 0;
   int32_t roundWin = 0;
 };

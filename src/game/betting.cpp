@@ -28,8 +28,8 @@ void PlaceBets(Game& g) {
         int32_t newTotal = 0;
         if (a.roundBetTotal >= s.roundBetLimit) {
           // round limit reached: refused
-        } else if (a.bets[k] < s.pairBetLimit && a.credits >= unit && AddFits(a.bets[k], unit, newBet) &&
-                   AddFits(a.roundBetTotal, unit, newTotal)) {
+        } else if (a.bets[k] < s.pairBetLimit && a.credits >= unit &&
+                   AddFits(a.bets[k], unit, newBet) && AddFits(a.roundBetTotal, unit, newTotal)) {
           a.bets[k] = newBet;
           g.record.lastBets[k] = newBet;
           a.roundBetTotal = newTotal;

@@ -38,8 +38,12 @@ constexpr std::array<int16_t, 6> kResultRowY{0, 150, 194, 238, 282, 327};
 // The recap page is the board page moved down by this much.
 constexpr int16_t kRecapOffset = 390;
 
-int16_t ScreenX(const Game& g, int32_t worldX) { return static_cast<int16_t>(worldX - g.cycle.cameraX); }
-int16_t ScreenY(const Game& g, int32_t worldY) { return static_cast<int16_t>(worldY - g.cycle.cameraY); }
+int16_t ScreenX(const Game& g, int32_t worldX) {
+  return static_cast<int16_t>(worldX - g.cycle.cameraX);
+}
+int16_t ScreenY(const Game& g, int32_t worldY) {
+  return static_cast<int16_t>(worldY - g.cycle.cameraY);
+}
 
 // Header, body and title of a page whose top is at world y `top`.
 void DrawPageFrame(Game& g, int16_t top, int16_t titleY) {
@@ -100,7 +104,8 @@ void DrawRecapPage(Game& g) {
   DrawPageFrame(g, kRecapOffset, 75);
   for (size_t k = 1; k <= 15; ++k)
     if (blinkOn || static_cast<int32_t>(k) != rec.lastWinningPair)
-      DrawNumber(g, rec.lastOdds[k], ScreenX(g, kCells[k].x), ScreenY(g, kCells[k].y + kRecapOffset), 0);
+      DrawNumber(g, rec.lastOdds[k], ScreenX(g, kCells[k].x),
+                 ScreenY(g, kCells[k].y + kRecapOffset), 0);
   for (size_t k = 1; k <= 15; ++k)
     if (rec.lastBets[k] > 0)
       DrawNumber(g, rec.lastBets[k], ScreenX(g, kCells[k].x),

@@ -15,9 +15,9 @@ namespace tavlo {
 
 namespace {
 
-constexpr int32_t kLaneTop = 89;      // out-straight lane band
+constexpr int32_t kLaneTop = 89;  // out-straight lane band
 constexpr int32_t kLaneBottom = 190;
-constexpr int32_t kCellWidth = 128;   // a horse's picture cell
+constexpr int32_t kCellWidth = 128;  // a horse's picture cell
 constexpr int32_t kLaneGap = 22;
 constexpr int32_t kFinishLineX = 120;
 
@@ -89,13 +89,15 @@ void SortHorses(const std::array<int16_t, 7>& pos, std::array<int32_t, 7>& order
   const uint32_t seen = (1u << (o1 & 7)) | (1u << (o2 & 7)) | (1u << (o3 & 7)) | (1u << (o4 & 7)) |
                         (1u << (o5 & 7)) | (1u << (o6 & 7));
   if (any < 8 && seen == 0x7E) {
-    const int32_t k1 = pos[o1], k2 = pos[o2], k3 = pos[o3], k4 = pos[o4], k5 = pos[o5], k6 = pos[o6];
+    const int32_t k1 = pos[o1], k2 = pos[o2], k3 = pos[o3], k4 = pos[o4], k5 = pos[o5],
+                  k6 = pos[o6];
     const bool ascending = (k1 < k2) & (k2 < k3) & (k3 < k4) & (k4 < k5) & (k5 < k6);
     if (ascending) return;
     const bool sorted = (k1 <= k2) & (k2 <= k3) & (k3 <= k4) & (k4 <= k5) & (k5 <= k6);
     if (sorted) {
-      const int32_t horses[6] = {static_cast<int32_t>(o1), static_cast<int32_t>(o2), static_cast<int32_t>(o3),
-                                 static_cast<int32_t>(o4), static_cast<int32_t>(o5), static_cast<int32_t>(o6)};
+      const int32_t horses[6] = {static_cast<int32_t>(o1), static_cast<int32_t>(o2),
+                                 static_cast<int32_t>(o3), static_cast<int32_t>(o4),
+                                 static_cast<int32_t>(o5), static_cast<int32_t>(o6)};
       const int32_t keys[6] = {k1, k2, k3, k4, k5, k6};
       TiedOrder(horses, keys, order);
       return;
@@ -117,11 +119,18 @@ void SortHorses(const std::array<int16_t, 7>& pos, std::array<int32_t, 7>& order
     v[a] += swap;
     v[b] -= swap;
   };
-  exchange(0, 5); exchange(1, 3); exchange(2, 4);
-  exchange(1, 2); exchange(3, 4);
-  exchange(0, 3); exchange(2, 5);
-  exchange(0, 1); exchange(2, 3); exchange(4, 5);
-  exchange(1, 2); exchange(3, 4);
+  exchange(0, 5);
+  exchange(1, 3);
+  exchange(2, 4);
+  exchange(1, 2);
+  exchange(3, 4);
+  exchange(0, 3);
+  exchange(2, 5);
+  exchange(0, 1);
+  exchange(2, 3);
+  exchange(4, 5);
+  exchange(1, 2);
+  exchange(3, 4);
   bool tie = false;
   for (size_t k = 0; k < 6; ++k) {
     horse[k] = v[k] & 7;
@@ -136,7 +145,8 @@ void SortHorses(const std::array<int16_t, 7>& pos, std::array<int32_t, 7>& order
 }
 
 void StepPace(RaceState& r, size_t i) {
-  if (r.horsePace[i] < r.horseTargetPace[i]) r.horsePace[i] = I16(r.horsePace[i] + (r.horseSurge[i] != 0 ? 3 : 1));
+  if (r.horsePace[i] < r.horseTargetPace[i])
+    r.horsePace[i] = I16(r.horsePace[i] + (r.horseSurge[i] != 0 ? 3 : 1));
   if (r.horsePace[i] > r.horseTargetPace[i]) r.horsePace[i] = I16(r.horsePace[i] - 2);
 }
 
@@ -187,9 +197,11 @@ int32_t OutStraight(const RaceState& r, size_t h, OutStraightMode mode) {
   const Lanes ys = LanesAt(r, offsetof(RaceState, horseY));
   Lanes hit;
   if (mode == BelowTest) {
-    hit = (xs >= Clamp16(x - kCellWidth)) & (xs <= Clamp16(x + kCellWidth)) & (ys < I16(y + kLaneGap));
+    hit = (xs >= Clamp16(x - kCellWidth)) & (xs <= Clamp16(x + kCellWidth)) &
+          (ys < I16(y + kLaneGap));
   } else {
-    hit = (ys >= I16(y - kLaneGap)) & (ys <= I16(y + kLaneGap)) & (xs <= Clamp16(x + kCellWidth - 1));
+    hit =
+        (ys >= I16(y - kLaneGap)) & (ys <= I16(y + kLaneGap)) & (xs <= Clamp16(x + kCellWidth - 1));
   }
   const Lanes lane{0, 1, 2, 3, 4, 5, 6, 7};
   const Lanes horses{0, -1, -1, -1, -1, -1, -1, 0};
@@ -231,7 +243,12 @@ void MoveHorse(RaceState& r, size_t i) {
       }
       break;
     }
-    case 2: case 3: case 4: case 5: case 6: case 7:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
       if (r.horseY[i] < 400 && r.horseX[i] < 4800) r.horseX[i] = I16(r.horseX[i] + pace);
       if (r.horseY[i] > 600) r.horseX[i] = I16(r.horseX[i] - pace);
       r.horseY[i] = I16(r.horseY[i] + pace);
@@ -408,18 +425,49 @@ bool StrideTick(Game& g) {
         } else {
           SetTarget(r, i, 15, 0);
         }
-        if (x >= 4700) { r.horseLeg[i] = 2; r.horseFrameY[i] = 88; }
+        if (x >= 4700) {
+          r.horseLeg[i] = 2;
+          r.horseFrameY[i] = 88;
+        }
         break;
-      case 2: if (x >= 4800) { r.horseLeg[i] = 3; r.horseFrameY[i] = 176; } break;
-      case 3: if (y >= 200) { r.horseLeg[i] = 4; r.horseFrameY[i] = 264; } break;
-      case 4: if (y >= 300) { r.horseLeg[i] = 5; r.horseFrameY[i] = 352; } break;
-      case 5: if (y >= 600) { r.horseLeg[i] = 6; r.horseFrameY[i] = 440; } break;
-      case 6: if (y >= 700) { r.horseLeg[i] = 7; r.horseFrameY[i] = 528; } break;
+      case 2:
+        if (x >= 4800) {
+          r.horseLeg[i] = 3;
+          r.horseFrameY[i] = 176;
+        }
+        break;
+      case 3:
+        if (y >= 200) {
+          r.horseLeg[i] = 4;
+          r.horseFrameY[i] = 264;
+        }
+        break;
+      case 4:
+        if (y >= 300) {
+          r.horseLeg[i] = 5;
+          r.horseFrameY[i] = 352;
+        }
+        break;
+      case 5:
+        if (y >= 600) {
+          r.horseLeg[i] = 6;
+          r.horseFrameY[i] = 440;
+        }
+        break;
+      case 6:
+        if (y >= 700) {
+          r.horseLeg[i] = 7;
+          r.horseFrameY[i] = 528;
+        }
+        break;
       case 7:
         // Until the camera has written homeOrder the horse has no lane and waits.
         for (size_t k = 1; k <= 6; ++k) {
           if (H(g.cycle.homeOrder[k]) == i) {
-            if (y >= kLaneY[k]) { r.horseLeg[i] = 8; r.horseFrameY[i] = 616; }
+            if (y >= kLaneY[k]) {
+              r.horseLeg[i] = 8;
+              r.horseFrameY[i] = 616;
+            }
             break;
           }
         }

@@ -9,15 +9,15 @@ namespace tavlo {
 struct Game;
 
 struct RaceState {
-  std::array<int16_t, 7> horseX{};           // [1..6]
+  std::array<int16_t, 7> horseX{};  // [1..6]
   std::array<int16_t, 7> horseY{};
   std::array<int16_t, 7> horsePace{};
   std::array<int16_t, 7> horseTargetPace{};
-  std::array<int16_t, 7> horseSurge{};       // 0 or -1
+  std::array<int16_t, 7> horseSurge{};  // 0 or -1
   std::array<int32_t, 7> horseLeg{};
   std::array<int16_t, 7> horseColumnX{};
   std::array<int16_t, 7> horseFrameY{};
-  std::array<int32_t, 7> orderByX{};         // horse numbers by rank [1..6]
+  std::array<int32_t, 7> orderByX{};  // horse numbers by rank [1..6]
   std::array<int32_t, 7> orderByY{};
   int16_t paceStepCounter = 0;
   int32_t strideCounter = 0;

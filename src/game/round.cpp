@@ -33,8 +33,9 @@ int32_t DrawAnyPair(Game& g) {
 }  // namespace
 
 HorsePair PairHorses(int32_t pair) {
-  static constexpr HorsePair kPairs[16] = {{0, 0}, {1, 6}, {1, 5}, {1, 4}, {1, 3}, {1, 2}, {2, 6}, {2, 5},
-                                           {2, 4}, {2, 3}, {3, 6}, {3, 5}, {3, 4}, {4, 6}, {4, 5}, {5, 6}};
+  static constexpr HorsePair kPairs[16] = {{0, 0}, {1, 6}, {1, 5}, {1, 4}, {1, 3}, {1, 2},
+                                           {2, 6}, {2, 5}, {2, 4}, {2, 3}, {3, 6}, {3, 5},
+                                           {3, 4}, {4, 6}, {4, 5}, {5, 6}};
   return pair >= 1 && pair <= 15 ? kPairs[pair] : kPairs[0];
 }
 
@@ -107,7 +108,8 @@ int32_t ChooseWinningPair(Game& g) {
   fallback.reserve(15);
   const int64_t stakes = a.roundBetTotal;
   // What the give phase may still pay out, plus the margin allowed beyond it.
-  const int64_t allowance = static_cast<int64_t>(c.giveTarget) - c.givenSoFar + g.settings.giveMargin;
+  const int64_t allowance =
+      static_cast<int64_t>(c.giveTarget) - c.givenSoFar + g.settings.giveMargin;
   for (int32_t k = 1; k <= 15; ++k) {
     const int32_t v = a.odds[static_cast<size_t>(k)];
     if (v >= kNeverWins || v == o.bannedOdds) continue;

@@ -13,7 +13,9 @@ namespace {
 // away, except for the home-straight strip at 4104 (see the table).
 struct CameraWindow {
   int32_t minX, maxX, minY, maxY;
-  bool Holds(int32_t cx, int32_t cy) const { return cx >= minX && cx <= maxX && cy >= minY && cy <= maxY; }
+  bool Holds(int32_t cx, int32_t cy) const {
+    return cx >= minX && cx <= maxX && cy >= minY && cy <= maxY;
+  }
 };
 constexpr int32_t kNone = 1 << 30;
 constexpr CameraWindow OutStraight(int32_t lo, int32_t hi) { return {lo, hi, -kNone, 348}; }
@@ -25,8 +27,8 @@ struct Piece {
   CameraWindow when;
   From sheet;
   int16_t sx, sy, w, h;
-  int16_t x, y;           // world point
-  bool screenY = false;   // y is a back-buffer y: the camera's y is not taken off
+  int16_t x, y;          // world point
+  bool screenY = false;  // y is a back-buffer y: the camera's y is not taken off
 };
 
 constexpr std::array<Piece, 28> kTrackBack{{
@@ -119,7 +121,8 @@ constexpr int16_t kDrivenPace = 22;
 struct GatePoint {
   int16_t x, y;
 };
-constexpr std::array<GatePoint, 7> kGate{{{0, 0}, {513, 236}, {545, 207}, {577, 177}, {609, 148}, {641, 118}, {673, 89}}};
+constexpr std::array<GatePoint, 7> kGate{
+    {{0, 0}, {513, 236}, {545, 207}, {577, 177}, {609, 148}, {641, 118}, {673, 89}}};
 
 void DrawPiece(Game& g, const Piece& p, int16_t sxOffset) {
   const int32_t cx = g.cycle.cameraX, cy = g.cycle.cameraY;
@@ -145,8 +148,8 @@ void DrawHorse(Game& g, int32_t h) {
   if (r.horseLeg[k] != kHomeLeg || r.horseTargetPace[k] < kDrivenPace) return;
   for (const Overlay& o : kOverlays) {
     if (o.column != r.horseColumnX[k]) continue;
-    DrawSprite(g, g.sheets.handSheet, static_cast<int16_t>(x + o.dx), static_cast<int16_t>(y + o.dy), o.w,
-               o.h, o.sx, static_cast<int16_t>(21 * (h - 1)));
+    DrawSprite(g, g.sheets.handSheet, static_cast<int16_t>(x + o.dx),
+               static_cast<int16_t>(y + o.dy), o.w, o.h, o.sx, static_cast<int16_t>(21 * (h - 1)));
     return;
   }
 }
@@ -154,8 +157,8 @@ void DrawHorse(Game& g, int32_t h) {
 void DrawGate(Game& g) {
   const RaceState& r = g.race;
   for (size_t k = 6; k >= 1; --k)
-    DrawSprite(g, g.sheets.horseSheets[k], static_cast<int16_t>(kGate[k].x - g.cycle.cameraX), kGate[k].y,
-               128, 88, r.horseColumnX[k], r.horseFrameY[k]);
+    DrawSprite(g, g.sheets.horseSheets[k], static_cast<int16_t>(kGate[k].x - g.cycle.cameraX),
+               kGate[k].y, 128, 88, r.horseColumnX[k], r.horseFrameY[k]);
 }
 
 void DrawTrackBack(Game& g) {
@@ -164,7 +167,8 @@ void DrawTrackBack(Game& g) {
 
 void DrawTrackFront(Game& g) {
   const int16_t doors = g.cycle.cameraX <= kGateEnd ? kDoorsClosed : kDoorsOpen;
-  for (size_t i = 0; i < kTrackFront.size(); ++i) DrawPiece(g, kTrackFront[i], i < kDoorCount ? doors : 0);
+  for (size_t i = 0; i < kTrackFront.size(); ++i)
+    DrawPiece(g, kTrackFront[i], i < kDoorCount ? doors : 0);
 }
 
 }  // namespace tavlo

@@ -58,8 +58,8 @@ constexpr int kSoundCount = 21;
 
 struct SoundBank {
   bool deviceOpen = false;
-  int32_t slotCount = 0;             // n of LoadSounds
-  std::array<bool, 22> loaded{};     // [1..21]
+  int32_t slotCount = 0;          // n of LoadSounds
+  std::array<bool, 22> loaded{};  // [1..21]
 };
 
 struct InputState {
@@ -72,8 +72,8 @@ struct InputState {
 };
 
 // --- display, surfaces and presentation ---
-void InitMedia(Game& g, int16_t backWidth, int16_t backHeight, int16_t modeWidth, int16_t modeHeight,
-               int16_t bitsPerPixel, int32_t targetFps);
+void InitMedia(Game& g, int16_t backWidth, int16_t backHeight, int16_t modeWidth,
+               int16_t modeHeight, int16_t bitsPerPixel, int32_t targetFps);
 void ReadPixelFormat(Game& g);
 uint32_t ColorToPixel(const MediaState& m, uint8_t red, uint8_t green, uint8_t blue);
 void InitClipper(Game& g);
@@ -87,7 +87,8 @@ void DrawSprite(Game& g, const Sheet& sheet, int16_t x, int16_t y, int16_t w, in
                 int16_t sy);
 void DrawOutlinedText(Game& g, const std::string& text, int16_t x, int16_t y, int16_t size,
                       int32_t colour, int32_t outlineColour);
-void DrawLine(Game& g, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour, int32_t width);
+void DrawLine(Game& g, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour,
+              int32_t width);
 
 // --- sound bank ---
 // names[0] is unused: the list is numbered from 1.

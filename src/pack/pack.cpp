@@ -8,9 +8,7 @@
 
 namespace tavlo {
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 bool ReadPackEntry(Game& g, const std::string& name) {
   Platform& p = *g.platform;

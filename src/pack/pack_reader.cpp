@@ -28,15 +28,24 @@ PackError ReadExactly(const PackSource& src, int64_t offset, void* buffer, int64
 
 const char* PackErrorText(PackError e) {
   switch (e) {
-    case PackError::None: return "no error";
-    case PackError::Unreadable: return "the pack cannot be read";
-    case PackError::ShortHeader: return "the pack is shorter than its header";
-    case PackError::BadMagic: return "not a pack (the file does not start with \"RES\")";
-    case PackError::BadCount: return "the entry count does not fit the file";
-    case PackError::ShortRead: return "the pack ends early";
-    case PackError::NotFound: return "no entry of that name";
-    case PackError::BadSize: return "an entry has a negative size";
-    case PackError::OutOfRange: return "an entry lies outside the pack";
+    case PackError::None:
+      return "no error";
+    case PackError::Unreadable:
+      return "the pack cannot be read";
+    case PackError::ShortHeader:
+      return "the pack is shorter than its header";
+    case PackError::BadMagic:
+      return "not a pack (the file does not start with \"RES\")";
+    case PackError::BadCount:
+      return "the entry count does not fit the file";
+    case PackError::ShortRead:
+      return "the pack ends early";
+    case PackError::NotFound:
+      return "no entry of that name";
+    case PackError::BadSize:
+      return "an entry has a negative size";
+    case PackError::OutOfRange:
+      return "an entry lies outside the pack";
   }
   return "unknown error";
 }
@@ -88,12 +97,14 @@ std::string TrimmedPackName(const std::string& stored) {
   return stored.substr(first, last - first + 1);
 }
 
-const PackRecord* FindPackRecord(const std::vector<PackRecord>& records, const std::string& wanted) {
+const PackRecord* FindPackRecord(const std::vector<PackRecord>& records,
+                                 const std::string& wanted) {
   for (const PackRecord& rec : records) {
     const std::string name = TrimmedPackName(rec.name);
     if (name.size() != wanted.size()) continue;
     bool same = true;
-    for (size_t i = 0; i < name.size() && same; ++i) same = UpperAscii(name[i]) == UpperAscii(wanted[i]);
+    for (size_t i = 0; i < name.size() && same; ++i)
+      same = UpperAscii(name[i]) == UpperAscii(wanted[i]);
     if (same) return &rec;
   }
   return nullptr;

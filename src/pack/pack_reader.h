@@ -19,14 +19,14 @@ constexpr size_t kPackNameSize = 20;
 
 enum class PackError {
   None,
-  Unreadable,       // no size, or a read that failed
-  ShortHeader,      // fewer than 5 bytes
-  BadMagic,         // not exactly "RES"
-  BadCount,         // negative, or more records than the file can hold
-  ShortRead,        // the file gave fewer bytes than it claimed to have
-  NotFound,         // no record of that name
-  BadSize,          // negative size
-  OutOfRange,       // the entry does not lie inside the file
+  Unreadable,   // no size, or a read that failed
+  ShortHeader,  // fewer than 5 bytes
+  BadMagic,     // not exactly "RES"
+  BadCount,     // negative, or more records than the file can hold
+  ShortRead,    // the file gave fewer bytes than it claimed to have
+  NotFound,     // no record of that name
+  BadSize,      // negative size
+  OutOfRange,   // the entry does not lie inside the file
 };
 
 const char* PackErrorText(PackError e);

@@ -25,8 +25,7 @@ std::string Upper(std::string s) {
 
 std::string CheckPackEntryName(const std::string& name) {
   if (name.empty()) return "the name is empty";
-  if (name.size() > kPackNameSize)
-    return "the name \"" + name + "\" is longer than 20 characters";
+  if (name.size() > kPackNameSize) return "the name \"" + name + "\" is longer than 20 characters";
   for (char c : name) {
     const auto b = static_cast<unsigned char>(c);
     if (b < 0x20 || b > 0x7E)

@@ -19,10 +19,12 @@ bool DecodeBitmap565(const std::string& path, Surface& out) {
     out.pixels.resize(static_cast<size_t>(raw->w) * raw->h);
     SDL_LockSurface(raw);
     for (int y = 0; y < raw->h; ++y) {
-      const auto* row = static_cast<const uint8_t*>(raw->pixels) + static_cast<size_t>(y) * raw->pitch;
+      const auto* row =
+          static_cast<const uint8_t*>(raw->pixels) + static_cast<size_t>(y) * raw->pitch;
       uint16_t* dst = &out.pixels[static_cast<size_t>(y) * raw->w];
       for (int x = 0; x < raw->w; ++x, row += 3)
-        dst[x] = static_cast<uint16_t>(((row[2] >> 3) << 11) | ((row[1] >> 2) << 5) | (row[0] >> 3));
+        dst[x] =
+            static_cast<uint16_t>(((row[2] >> 3) << 11) | ((row[1] >> 2) << 5) | (row[0] >> 3));
     }
     SDL_UnlockSurface(raw);
     SDL_FreeSurface(raw);
@@ -104,7 +106,8 @@ bool TextRenderer::Draw(Surface& target, const std::string& utf8, int x, int y, 
   for (int gy = 0; gy < glyphs->h; ++gy) {
     int ty = y + gy;
     if (ty < 0 || ty >= target.height) continue;
-    const auto* row = static_cast<const uint8_t*>(glyphs->pixels) + static_cast<size_t>(gy) * glyphs->pitch;
+    const auto* row =
+        static_cast<const uint8_t*>(glyphs->pixels) + static_cast<size_t>(gy) * glyphs->pitch;
     for (int gx = gx0; gx < gx1; ++gx)
       if (row[gx] != 0) target.At(x + gx, ty) = pixel;  // index 0 is the background
   }

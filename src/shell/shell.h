@@ -11,17 +11,17 @@ struct Game;
 
 struct ShellState {
   std::string programFolder;
-  int16_t quitRequested = 0;   // -1 ends the main loop
-  bool closeRequested = false; // the window system asked us to close
+  int16_t quitRequested = 0;    // -1 ends the main loop
+  bool closeRequested = false;  // the window system asked us to close
   bool windowActive = false;
-  bool refused = false;        // another instance was running
-  bool started = false;        // StartGame ran the startup sequence
+  bool refused = false;  // another instance was running
+  bool started = false;  // StartGame ran the startup sequence
   int32_t targetFps = 30;
   int32_t sleepMs = 33;
   int32_t measuredFps = 0;
   double msPerTick = 0.0;
   int32_t lastCounter = 0;
-  int32_t shutdownCount = 0;   // ShutdownGame runs once
+  int32_t shutdownCount = 0;  // ShutdownGame runs once
   int32_t exitStatus = 0;
 };
 

@@ -30,11 +30,12 @@ std::string Named(const char* prefix, int n, const char* suffix) {
 
 const std::vector<std::string>& EntryNames() {
   static const std::vector<std::string> names = {
-      "back.bmp", "data.bmp", "m1.bmp",  "m2.bmp",  "m3.bmp",  "m4.bmp",  "m5.bmp",
-      "m6.bmp",   "hand.bmp", "num.bmp", "text.bmp", "door.bmp", "1-6.wav", "1-5.wav",
-      "1-4.wav",  "1-3.wav",  "1-2.wav", "2-6.wav", "2-5.wav", "2-4.wav", "2-3.wav",
-      "3-6.wav",  "3-5.wav",  "3-4.wav", "4-6.wav", "4-5.wav", "5-6.wav", "prepare.wav",
-      "start.wav", "start_sound.wav", "win.wav", "bite.wav", "horseRun.wav"};
+      "back.bmp", "data.bmp", "m1.bmp",      "m2.bmp",      "m3.bmp",    "m4.bmp",
+      "m5.bmp",   "m6.bmp",   "hand.bmp",    "num.bmp",     "text.bmp",  "door.bmp",
+      "1-6.wav",  "1-5.wav",  "1-4.wav",     "1-3.wav",     "1-2.wav",   "2-6.wav",
+      "2-5.wav",  "2-4.wav",  "2-3.wav",     "3-6.wav",     "3-5.wav",   "3-4.wav",
+      "4-6.wav",  "4-5.wav",  "5-6.wav",     "prepare.wav", "start.wav", "start_sound.wav",
+      "win.wav",  "bite.wav", "horseRun.wav"};
   return names;
 }
 
@@ -135,29 +136,29 @@ struct Region {
 
 // Every rectangle the game copies from a sheet.
 const Region kRegions[] = {
-    {"back.bmp", 0, 0, 496, 348, true},   {"back.bmp", 0, 349, 496, 36, true},
-    {"data.bmp", 0, 0, 496, 88, true},    {"data.bmp", 0, 89, 496, 246, true},
-    {"data.bmp", 0, 335, 512, 103, true}, {"data.bmp", 0, 438, 512, 130, true},
-    {"data.bmp", 0, 569, 512, 103, true}, {"data.bmp", 0, 672, 512, 150, true},
-    {"data.bmp", 0, 823, 512, 103, true}, {"data.bmp", 0, 927, 512, 135, true},
-    {"data.bmp", 0, 1063, 512, 103, true}, {"data.bmp", 0, 1166, 512, 142, true},
-    {"data.bmp", 0, 1309, 512, 103, true}, {"data.bmp", 0, 1413, 187, 140, true},
+    {"back.bmp", 0, 0, 496, 348, true},      {"back.bmp", 0, 349, 496, 36, true},
+    {"data.bmp", 0, 0, 496, 88, true},       {"data.bmp", 0, 89, 496, 246, true},
+    {"data.bmp", 0, 335, 512, 103, true},    {"data.bmp", 0, 438, 512, 130, true},
+    {"data.bmp", 0, 569, 512, 103, true},    {"data.bmp", 0, 672, 512, 150, true},
+    {"data.bmp", 0, 823, 512, 103, true},    {"data.bmp", 0, 927, 512, 135, true},
+    {"data.bmp", 0, 1063, 512, 103, true},   {"data.bmp", 0, 1166, 512, 142, true},
+    {"data.bmp", 0, 1309, 512, 103, true},   {"data.bmp", 0, 1413, 187, 140, true},
     {"data.bmp", 187, 1413, 192, 140, true}, {"data.bmp", 388, 1413, 24, 22, true},
-    {"data.bmp", 413, 1413, 24, 22, true}, {"data.bmp", 438, 1413, 24, 22, true},
-    {"data.bmp", 0, 1554, 192, 140, true}, {"data.bmp", 199, 1554, 186, 140, true},
-    {"data.bmp", 0, 1695, 512, 101, true}, {"data.bmp", 0, 1797, 512, 60, true},
-    {"data.bmp", 220, 1797, 292, 60, true}, {"data.bmp", 0, 1859, 512, 101, true},
-    {"data.bmp", 500, 1859, 8, 101, true}, {"data.bmp", 0, 1961, 512, 60, true},
-    {"data.bmp", 0, 2022, 512, 101, true}, {"data.bmp", 0, 2124, 512, 60, true},
-    {"data.bmp", 500, 2124, 8, 60, true}, {"data.bmp", 500, 0, 8, 349, true},
-    {"data.bmp", 0, 2186, 255, 188, true}, {"data.bmp", 257, 2186, 255, 188, true},
-    {"door.bmp", 0, 0, 408, 106, true},   {"door.bmp", 408, 0, 45, 133, true},
-    {"hand.bmp", 0, 105, 100, 21, true},  {"text.bmp", 0, 0, 160, 60, true},
-    {"text.bmp", 164, 15, 10, 15, true},  {"text.bmp", 0, 60, 145, 15, true},
-    {"text.bmp", 0, 75, 145, 15, true},   {"text.bmp", 2, 105, 46, 15, true},
-    {"text.bmp", 50, 105, 78, 15, true},  {"num.bmp", 4, 0, 320, 40, true},
-    {"num.bmp", 1, 43, 294, 74, true},    {"num.bmp", 295, 43, 32, 74, true},
-    {"m1.bmp", 0, 0, 512, 704, true},     {"m6.bmp", 0, 0, 512, 704, true},
+    {"data.bmp", 413, 1413, 24, 22, true},   {"data.bmp", 438, 1413, 24, 22, true},
+    {"data.bmp", 0, 1554, 192, 140, true},   {"data.bmp", 199, 1554, 186, 140, true},
+    {"data.bmp", 0, 1695, 512, 101, true},   {"data.bmp", 0, 1797, 512, 60, true},
+    {"data.bmp", 220, 1797, 292, 60, true},  {"data.bmp", 0, 1859, 512, 101, true},
+    {"data.bmp", 500, 1859, 8, 101, true},   {"data.bmp", 0, 1961, 512, 60, true},
+    {"data.bmp", 0, 2022, 512, 101, true},   {"data.bmp", 0, 2124, 512, 60, true},
+    {"data.bmp", 500, 2124, 8, 60, true},    {"data.bmp", 500, 0, 8, 349, true},
+    {"data.bmp", 0, 2186, 255, 188, true},   {"data.bmp", 257, 2186, 255, 188, true},
+    {"door.bmp", 0, 0, 408, 106, true},      {"door.bmp", 408, 0, 45, 133, true},
+    {"hand.bmp", 0, 105, 100, 21, true},     {"text.bmp", 0, 0, 160, 60, true},
+    {"text.bmp", 164, 15, 10, 15, true},     {"text.bmp", 0, 60, 145, 15, true},
+    {"text.bmp", 0, 75, 145, 15, true},      {"text.bmp", 2, 105, 46, 15, true},
+    {"text.bmp", 50, 105, 78, 15, true},     {"num.bmp", 4, 0, 320, 40, true},
+    {"num.bmp", 1, 43, 294, 74, true},       {"num.bmp", 295, 43, 32, 74, true},
+    {"m1.bmp", 0, 0, 512, 704, true},        {"m6.bmp", 0, 0, 512, 704, true},
 };
 
 bool Inked(const Surface& s, int x, int y, int w, int h) {
@@ -180,7 +181,8 @@ TEST_F(DefaultPack, EverySheetHoldsEveryRegionDrawnFromIt) {
   // Each small glyph on its own: a missing digit would show as a gap.
   const Surface& text = S("text.bmp");
   for (int style = 0; style < 4; ++style)
-    for (int d = 0; d < 10; ++d) EXPECT_TRUE(Inked(text, 16 * d, 15 * style, 16, 15)) << style << " " << d;
+    for (int d = 0; d < 10; ++d)
+      EXPECT_TRUE(Inked(text, 16 * d, 15 * style, 16, 15)) << style << " " << d;
   const Surface& num = S("num.bmp");
   for (int d = 0; d < 10; ++d) EXPECT_TRUE(Inked(num, 4 + 32 * d, 0, 32, 40)) << d;
   for (int h = 1; h <= 6; ++h) {
@@ -193,10 +195,10 @@ TEST_F(DefaultPack, EverySheetHoldsEveryRegionDrawnFromIt) {
 // pixel: a hole would show whatever was drawn before.
 TEST_F(DefaultPack, BackgroundsPagesAndStripsAreFullyOpaque) {
   const Region opaque[] = {
-      {"back.bmp", 0, 0, 496, 348, false},  {"back.bmp", 0, 349, 496, 36, false},
-      {"data.bmp", 0, 0, 496, 88, false},   {"data.bmp", 0, 89, 496, 246, false},
-      {"data.bmp", 0, 335, 512, 103, false}, {"data.bmp", 0, 569, 512, 103, false},
-      {"data.bmp", 0, 823, 512, 103, false}, {"data.bmp", 0, 1063, 512, 103, false},
+      {"back.bmp", 0, 0, 496, 348, false},    {"back.bmp", 0, 349, 496, 36, false},
+      {"data.bmp", 0, 0, 496, 88, false},     {"data.bmp", 0, 89, 496, 246, false},
+      {"data.bmp", 0, 335, 512, 103, false},  {"data.bmp", 0, 569, 512, 103, false},
+      {"data.bmp", 0, 823, 512, 103, false},  {"data.bmp", 0, 1063, 512, 103, false},
       {"data.bmp", 0, 1309, 512, 103, false}, {"data.bmp", 0, 1695, 512, 101, false},
       {"data.bmp", 0, 1859, 512, 101, false}, {"data.bmp", 0, 2022, 512, 101, false},
   };
@@ -219,7 +221,8 @@ TEST_F(DefaultPack, HorsesStayInsideTheirCells) {
     ASSERT_GE(s.height, 704);
     for (int row = 0; row < 8; ++row)
       for (int col = 0; col < 4; ++col) {
-        SCOPED_TRACE("horse " + std::to_string(h) + " row " + std::to_string(row) + " col " + std::to_string(col));
+        SCOPED_TRACE("horse " + std::to_string(h) + " row " + std::to_string(row) + " col " +
+                     std::to_string(col));
         const int x0 = 128 * col, y0 = 88 * row;
         EXPECT_TRUE(Inked(s, x0 + 8, y0 + 8, 112, 72));
         if (row < 7) {
@@ -277,7 +280,8 @@ void DumpDrivenHorses(const Surface& hand, const std::function<const Surface&(in
         for (int x = 0; x < 128; ++x) put(ox + x, oy + y, horse(h).At(128 * col + x, 616 + y));
       const Overlay& o = kOverlays[col];
       for (int y = 0; y < o.h; ++y)
-        for (int x = 0; x < o.w; ++x) put(ox + o.dx + x, oy + o.dy + y, hand.At(o.sx + x, 21 * (h - 1) + y));
+        for (int x = 0; x < o.w; ++x)
+          put(ox + o.dx + x, oy + o.dy + y, hand.At(o.sx + x, 21 * (h - 1) + y));
     }
   WriteViewBmp(px, 4 * cw, 6 * ch, "driven-horses");
 }
@@ -343,7 +347,12 @@ struct Piece {
   bool screenY;  // y is a picture y, not a world y
 };
 
-#define WHEN(expr) [](int cx, int cy) { (void)cx; (void)cy; return static_cast<bool>(expr); }
+#define WHEN(expr)                  \
+  [](int cx, int cy) {              \
+    (void)cx;                       \
+    (void)cy;                       \
+    return static_cast<bool>(expr); \
+  }
 
 // Back pieces, then front pieces, in drawing order. The gate doors are
 // shown open (camera past 496).
@@ -394,7 +403,8 @@ const std::vector<Piece>& TrackPieces() {
       {"data.bmp", 0, 927, 512, 135, 3568, 222, WHEN(3072 <= cx && cx <= 4080 && cy <= 348), false},
       {"data.bmp", 0, 1166, 512, 142, 4080, 222, WHEN(cx >= 3584 && cy <= 406), false},
       {"data.bmp", 0, 1413, 187, 140, 4592, 266, WHEN(cx >= 3584 && cy <= 406), false},
-      {"data.bmp", 187, 1413, 192, 140, 4592, 406, WHEN(cx >= 3584 && -348 <= cy && cy <= 546), false},
+      {"data.bmp", 187, 1413, 192, 140, 4592, 406, WHEN(cx >= 3584 && -348 <= cy && cy <= 546),
+       false},
       {"data.bmp", 220, 1797, 292, 60, 4616, 1033, WHEN(cx <= 4592 && cy >= 392), false},
       {"data.bmp", 0, 1797, 512, 60, 4104, 1033, WHEN(cx <= 4592 && cy >= 392), false},
       {"data.bmp", 0, 1961, 512, 60, 3592, 1033, WHEN(cx <= 4608 && cy >= 392), false},
@@ -425,7 +435,8 @@ class Track : public DefaultPack {
     View v{cx, cy, std::vector<uint16_t>(496 * 349)};
     const Surface& back = S("back.bmp");
     for (int y = 0; y < 349; ++y)
-      for (int x = 0; x < 496; ++x) v.px[static_cast<size_t>(y) * 496 + x] = back.At(x, std::min(y, 347));
+      for (int x = 0; x < 496; ++x)
+        v.px[static_cast<size_t>(y) * 496 + x] = back.At(x, std::min(y, 347));
     for (const Piece& p : pieces) {
       if (!p.visible(cx, cy)) continue;
       const Surface& s = S(p.sheet);
@@ -474,7 +485,6 @@ class Track : public DefaultPack {
   static void Dump(const View& v, const std::string& name) { WriteViewBmp(v.px, 496, 349, name); }
 };
 
-
 TEST_F(Track, OutStraightJoinsAtEvery512PixelStep) {
   Dump(Compose(400, 0), "gate");
   for (int seam = 1008; seam <= 4592; seam += 512) {
@@ -503,9 +513,9 @@ TEST_F(Track, TurnPiecesJoin) {
     int at, from, to;
   };
   const Edge edges[] = {
-      {4400, 40, true, 4592, 222, 389},   // rail into the turn | turn rail
-      {4400, 150, true, 4592, 364, 499},  // infield | turn rail
-      {4460, 600, true, 4592, 600, 949},  // infield | turn, and the home strip over it
+      {4400, 40, true, 4592, 222, 389},     // rail into the turn | turn rail
+      {4400, 150, true, 4592, 364, 499},    // infield | turn rail
+      {4460, 600, true, 4592, 600, 949},    // infield | turn, and the home strip over it
       {4600, 300, false, 406, 4600, 4784},  // the two turn rails
       {4600, 400, false, 546, 4600, 4784},  // front rail | back turn piece
       {4600, 500, false, 686, 4600, 4778},
@@ -516,7 +526,8 @@ TEST_F(Track, TurnPiecesJoin) {
   for (const Edge& e : edges) {
     const View v = Compose(e.cx, e.cy);
     Dump(v, Named("turn-", e.cx, "-") + std::to_string(e.cy));
-    EXPECT_TRUE(Joins(v, e.column, e.at, e.from, e.to)) << (e.column ? "x " : "y ") << e.at << " seen from " << e.cx << "," << e.cy;
+    EXPECT_TRUE(Joins(v, e.column, e.at, e.from, e.to))
+        << (e.column ? "x " : "y ") << e.at << " seen from " << e.cx << "," << e.cy;
   }
 }
 
@@ -537,7 +548,8 @@ TEST_F(DefaultPack, GallopLoopHasNoJumpAtItsSeam) {
   // Walk the chunks to the samples.
   size_t at = 12, data = 0, size = 0;
   while (at + 8 <= b.size()) {
-    const size_t n = b[at + 4] | (b[at + 5] << 8) | (b[at + 6] << 16) | (static_cast<size_t>(b[at + 7]) << 24);
+    const size_t n =
+        b[at + 4] | (b[at + 5] << 8) | (b[at + 6] << 16) | (static_cast<size_t>(b[at + 7]) << 24);
     if (std::memcmp(&b[at], "data", 4) == 0) {
       data = at + 8;
       size = std::min(n, b.size() - data);
@@ -547,7 +559,8 @@ TEST_F(DefaultPack, GallopLoopHasNoJumpAtItsSeam) {
   }
   ASSERT_GT(size, 2000u);
   std::vector<int> s(size / 2);
-  for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<int16_t>(b[data + 2 * i] | (b[data + 2 * i + 1] << 8));
+  for (size_t i = 0; i < s.size(); ++i)
+    s[i] = static_cast<int16_t>(b[data + 2 * i] | (b[data + 2 * i + 1] << 8));
   std::vector<int> steps;
   for (size_t i = 1; i < s.size(); ++i) steps.push_back(std::abs(s[i] - s[i - 1]));
   std::nth_element(steps.begin(), steps.begin() + steps.size() * 9 / 10, steps.end());

@@ -19,16 +19,12 @@ TEST(AnsiText, ByteLengthCountsCodePageBytes) {
     int codePage;
     std::string text;
     int32_t length;
-  } cases[] = {
-      {1252, "", 0},
-      {1252, "abc", 3},
-      {1252, "Café", 4},
-      {949, "한글", 4},
-      {949, "A한", 3},
-      {932, "日本語", 6},
-      {1251, "Привет", 6},
-      {1252, "한", 1},  // no form in 1252: one default character
-  };
+  } cases[] =
+      {
+          {1252, "", 0},       {1252, "abc", 3}, {1252, "Café", 4},
+          {949, "한글", 4},    {949, "A한", 3},  {932, "日本語", 6},
+          {1251, "Привет", 6}, {1252, "한", 1},  // no form in 1252: one default character
+      };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.codePage << " " << c.text);
     TestGame t;
@@ -42,10 +38,10 @@ TEST(AnsiText, BytesThatDoNotConvertComeBackUnchanged) {
     int codePage;
     Bytes bytes;
   } cases[] = {
-      {949, {'a', 0xB0}},              // lead byte cut off at the end
-      {949, {0xC7, 0xD1, 0xFF, 0x41}}, // 한, a byte no character starts with, A
-      {932, {0x82, 0x20, 0x82, 0xA0}}, // broken pair, then あ
-      {1252, {0x81, 0x8D, 'z', 0xE9}}, // holes in the table, z, é
+      {949, {'a', 0xB0}},               // lead byte cut off at the end
+      {949, {0xC7, 0xD1, 0xFF, 0x41}},  // 한, a byte no character starts with, A
+      {932, {0x82, 0x20, 0x82, 0xA0}},  // broken pair, then あ
+      {1252, {0x81, 0x8D, 'z', 0xE9}},  // holes in the table, z, é
       {1252, {0x00, 0x7F}},
   };
   for (const Case& c : cases) {
@@ -71,7 +67,8 @@ TEST(AnsiText, ChangedMessageIsFittedWithoutSplittingACharacter) {
       {"short, padded", 1252, "Hello", 5, 5},
       {"exactly full", 949, Repeat("한", 100), 200, 200},
       {"one character over", 949, Repeat("한", 101), 200, 202},
-      {"last character would straddle the end", 949, Repeat("x", 1).append(Repeat("한", 100)), 199, 201},
+      {"last character would straddle the end", 949, Repeat("x", 1).append(Repeat("한", 100)), 199,
+       201},
       {"too long in single bytes", 1252, std::string(230, 'a'), 200, 230},
   };
   for (const Case& c : cases) {

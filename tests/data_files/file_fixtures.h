@@ -47,9 +47,9 @@ inline Bytes SampleOpt() {
     b[24 + 6 * k + 4] = static_cast<uint8_t>(0xA0 + k);
     b[24 + 6 * k + 5] = static_cast<uint8_t>(0x5A ^ k);
   }
-  Put32(b, 114, 300);  // takenSoFar
-  Put32(b, 118, 0);    // givenSoFar
-  b[122] = b[123] = 0; // take phase
+  Put32(b, 114, 300);   // takenSoFar
+  Put32(b, 118, 0);     // givenSoFar
+  b[122] = b[123] = 0;  // take phase
   Put32(b, 124, 80);
   Put32(b, 128, 2000);
   Bytes message(200, ' ');
@@ -77,7 +77,8 @@ inline Bytes SampleTable() {
 
 inline void WriteBytes(const std::string& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 inline Bytes ReadBytes(const std::string& path) {
@@ -88,7 +89,8 @@ inline Bytes ReadBytes(const std::string& path) {
 // Names in the folder, to catch stray temporary files.
 inline std::vector<std::string> FolderEntries(const std::string& dir) {
   std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }

@@ -109,9 +109,9 @@ TEST(PersistentFiles, ControllerIsReanchoredOnTheStartingCredits) {
     int32_t takenSoFar, givenSoFar, payoutPercent, takeTarget;
     int32_t takeBase, giveBase, giveTarget;
   } cases[] = {
-      {0x00, 0x00, 300, 0, 50, 25, 10300, 0, 12},    // 12.5 rounds to the even 12
-      {0xFF, 0xFF, 0, 300, 50, 27, 0, 9700, 14},     // 13.5 rounds to 14
-      {0x01, 0x00, 0, -40, 80, 2000, 0, 10040, 1600}, // any non-zero flag is the give phase
+      {0x00, 0x00, 300, 0, 50, 25, 10300, 0, 12},      // 12.5 rounds to the even 12
+      {0xFF, 0xFF, 0, 300, 50, 27, 0, 9700, 14},       // 13.5 rounds to 14
+      {0x01, 0x00, 0, -40, 80, 2000, 0, 10040, 1600},  // any non-zero flag is the give phase
       // The product no longer fits 32 bits; it must not wrap.
       {0x00, 0x00, 0, 0, 100000, 100000, 10000, 0, 100000000},
   };

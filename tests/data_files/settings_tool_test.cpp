@@ -106,8 +106,8 @@ TEST(SettingsTool, InitNeverOverwritesWithoutForce) {
 TEST(SettingsTool, SetChangesOnlyTheNamedFields) {
   FilesGame f(SampleOpt(), SampleTable(), 949);
   ToolRun r = Tool({"set", f.optPath, "--code-page", "949", "betUnit=25", "oddsSet.3=8",
-                "lastForecast[2]=6", "givingPhase=-1", "givenSoFar=-2147483648",
-                Repeat("marqueeMessage=", 1).append(Repeat("한", 100))});
+                    "lastForecast[2]=6", "givingPhase=-1", "givenSoFar=-2147483648",
+                    Repeat("marqueeMessage=", 1).append(Repeat("한", 100))});
   ASSERT_EQ(r.status, 0) << r.output;
 
   Bytes expected = SampleOpt();
@@ -153,7 +153,8 @@ TEST(SettingsTool, SetRefusesBadValuesAndLeavesTheFileAlone) {
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_NE(r.output.find(c.mentions), std::string::npos) << r.output;
     EXPECT_EQ(ReadBytes(f.optPath), SampleOpt());
-    EXPECT_EQ(FolderEntries(f.dir.path()), (std::vector<std::string>{"GameTable.dat", "TAVLO.opt"}));
+    EXPECT_EQ(FolderEntries(f.dir.path()),
+              (std::vector<std::string>{"GameTable.dat", "TAVLO.opt"}));
   }
 }
 

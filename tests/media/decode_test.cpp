@@ -1,8 +1,9 @@
 // Bitmaps decode to the same 565 pixels whichever converter does the work.
+#include "platform/decode.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "platform/decode.h"
 #include "support/test_game.h"
 
 namespace tavlo::test {
@@ -19,9 +20,9 @@ TEST(DecodeBitmap565, TwentyFourBitPicturesMatchSdlsOwnConversion) {
     for (int x = 0; x < kW; ++x) {
       auto* p = static_cast<uint8_t*>(pic->pixels) + y * pic->pitch + x * 3;
       const int v = x % 256;
-      p[0] = static_cast<uint8_t>(y & 1 ? v : 255 - v);       // blue
-      p[1] = static_cast<uint8_t>(y & 2 ? v : (v * 7) % 256);  // green
-      p[2] = static_cast<uint8_t>(y & 4 ? v : (v * 13) % 256); // red
+      p[0] = static_cast<uint8_t>(y & 1 ? v : 255 - v);         // blue
+      p[1] = static_cast<uint8_t>(y & 2 ? v : (v * 7) % 256);   // green
+      p[2] = static_cast<uint8_t>(y & 4 ? v : (v * 13) % 256);  // red
     }
   const std::string path = dir.File("pic.bmp");
   ASSERT_EQ(SDL_SaveBMP(pic, path.c_str()), 0);
@@ -38,8 +39,8 @@ TEST(DecodeBitmap565, TwentyFourBitPicturesMatchSdlsOwnConversion) {
   int differ = 0;
   for (int y = 0; y < kH; ++y)
     for (int x = 0; x < kW; ++x) {
-      const auto* row = reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(expected->pixels) +
-                                                          y * expected->pitch);
+      const auto* row = reinterpret_cast<const uint16_t*>(
+          static_cast<const uint8_t*>(expected->pixels) + y * expected->pitch);
       if (got.At(x, y) != row[x]) ++differ;
     }
   EXPECT_EQ(differ, 0);

@@ -19,7 +19,8 @@ inline std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.e
 
 inline void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 inline std::vector<uint8_t> ReadFile(const std::string& path) {
@@ -28,7 +29,8 @@ inline std::vector<uint8_t> ReadFile(const std::string& path) {
 }
 
 inline void PutLE(std::vector<uint8_t>& b, size_t at, uint32_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) b[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+  for (int i = 0; i < bytes; ++i)
+    b[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
 }
 
 // A 24-bit bottom-up Windows bitmap of w x h pixels; pixel(x, y) gives
@@ -89,7 +91,9 @@ struct PackGame {
     t.p.programFolder = programDir.path();
     t.p.tempFolder = tempDir.path();
   }
-  void WritePack(const std::vector<uint8_t>& bytes) const { WriteFile(programDir.File("TAVLO.dat"), bytes); }
+  void WritePack(const std::vector<uint8_t>& bytes) const {
+    WriteFile(programDir.File("TAVLO.dat"), bytes);
+  }
   void WritePack(const std::vector<PackInput>& entries) const { WritePack(EncodePack(entries)); }
   // Files left in the temporary folder.
   int TempFileCount() const {

@@ -38,10 +38,17 @@ TEST(ReadPackEntry, MatchesTrimmedStoredNamesIgnoringCaseFirstRecordWins) {
     const char* wanted;
     const char* content;  // nullptr: not found
   } cases[] = {
-      {"back.bmp", "back"},     {"BACK.BMP", "back"},      {"Back.Bmp", "back"},
-      {" back.bmp", nullptr},   {"back.bmp ", nullptr},    {"back", nullptr},
-      {"", nullptr},            {"DUP.WAV", "first"},      {"dup.wav", "first"},
-      {"padded.bmp", "padded"}, {"   padded.bmp", nullptr},
+      {"back.bmp", "back"},
+      {"BACK.BMP", "back"},
+      {"Back.Bmp", "back"},
+      {" back.bmp", nullptr},
+      {"back.bmp ", nullptr},
+      {"back", nullptr},
+      {"", nullptr},
+      {"DUP.WAV", "first"},
+      {"dup.wav", "first"},
+      {"padded.bmp", "padded"},
+      {"   padded.bmp", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("wanted \"") + c.wanted + "\"");

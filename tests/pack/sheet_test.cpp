@@ -11,8 +11,8 @@ TEST(LoadSheet, DecodesTheBitmapKeysItAndDeletesTheTemporaryFile) {
   PackGame pg;
   // 3 x 2: green, red, white over blue, black, green.
   const uint32_t px[2][3] = {{0x00FF00, 0xFF0000, 0xFFFFFF}, {0x0000FF, 0x000000, 0x00FF00}};
-  pg.WritePack(std::vector<PackInput>{
-      {"back.bmp", MakeBmp(3, 2, [&](int x, int y) { return px[y][x]; })}});
+  pg.WritePack(
+      std::vector<PackInput>{{"back.bmp", MakeBmp(3, 2, [&](int x, int y) { return px[y][x]; })}});
 
   Sheet s = LoadSheet(pg.t.g, "BACK.BMP", kKey);
   ASSERT_TRUE(s.surface);

@@ -54,8 +54,7 @@ ToolRun Tool(const std::vector<std::string>& args) {
 class PackTool : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(std::filesystem::exists(ToolPath()))
-        << "build the tavlo-pack tool first";
+    ASSERT_TRUE(std::filesystem::exists(ToolPath())) << "build the tavlo-pack tool first";
   }
   ScratchDir dir;
   std::string File(const std::string& name, const std::vector<uint8_t>& bytes) {
@@ -69,7 +68,7 @@ TEST_F(PackTool, CreateListExtractRoundTrip) {
   for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<uint8_t>(i ^ 0x5A);
   const std::string pack = dir.File("TAVLO.dat");
   ToolRun c = Tool({"create", pack, File("back.bmp", big), File("horseRun.wav", MakeWav()),
-                File("empty.wav", {})});
+                    File("empty.wav", {})});
   ASSERT_EQ(c.status, 0) << c.output;
 
   ToolRun l = Tool({"list", pack});

@@ -16,7 +16,9 @@ using test::Extent;
 using test::RegionAt;
 
 // Small digit d of style s.
-std::string Digit(int style, int d) { return "text " + std::to_string(16 * d) + "," + std::to_string(15 * style); }
+std::string Digit(int style, int d) {
+  return "text " + std::to_string(16 * d) + "," + std::to_string(15 * style);
+}
 
 struct PicturesTest : ::testing::Test {
   test::TestGame t;
@@ -27,9 +29,22 @@ struct PicturesTest : ::testing::Test {
 struct Cell {
   int x, y;
 };
-constexpr std::array<Cell, 16> kCells{{{0, 0},      {96, 162},  {161, 162}, {224, 162}, {288, 162}, {352, 162},
-                                       {96, 192},   {161, 192}, {224, 192}, {288, 192}, {96, 222},  {161, 222},
-                                       {224, 222},  {96, 251},  {161, 251}, {96, 281}}};
+constexpr std::array<Cell, 16> kCells{{{0, 0},
+                                       {96, 162},
+                                       {161, 162},
+                                       {224, 162},
+                                       {288, 162},
+                                       {352, 162},
+                                       {96, 192},
+                                       {161, 192},
+                                       {224, 192},
+                                       {288, 192},
+                                       {96, 222},
+                                       {161, 222},
+                                       {224, 222},
+                                       {96, 251},
+                                       {161, 251},
+                                       {96, 281}}};
 
 TEST_F(PicturesTest, NumbersAreRightAlignedDigitByDigit) {
   struct Case {
@@ -50,8 +65,10 @@ TEST_F(PicturesTest, NumbersAreRightAlignedDigitByDigit) {
     const int n = static_cast<int>(c.digits.size());
     const int left = c.right - 16 * n;
     for (int i = 0; i < n; ++i) {
-      EXPECT_EQ(RegionAt(t.g, left + 16 * i, 100), Digit(c.style, c.digits[static_cast<size_t>(i)]));
-      EXPECT_EQ(RegionAt(t.g, left + 16 * i + 15, 114), Digit(c.style, c.digits[static_cast<size_t>(i)]));
+      EXPECT_EQ(RegionAt(t.g, left + 16 * i, 100),
+                Digit(c.style, c.digits[static_cast<size_t>(i)]));
+      EXPECT_EQ(RegionAt(t.g, left + 16 * i + 15, 114),
+                Digit(c.style, c.digits[static_cast<size_t>(i)]));
     }
     EXPECT_EQ(RegionAt(t.g, left - 1, 100), "");
     EXPECT_EQ(RegionAt(t.g, c.right, 100), "");
@@ -151,10 +168,9 @@ TEST_F(PicturesTest, RecapPageBlinks) {
     bool oddsOfSevenShown, newestRowShown;
   };
   const Case cases[] = {
-      {true, 7, true, true},
-      {false, 7, false, false},
-      {false, 3, true, false},   // another pair blinks, 2-5 stays
-      {false, 0, true, false},   // no pair recorded: no cell blinks
+      {true, 7, true, true},    {false, 7, false, false},
+      {false, 3, true, false},  // another pair blinks, 2-5 stays
+      {false, 0, true, false},  // no pair recorded: no cell blinks
       {false, 16, true, false},
   };
   for (const Case& c : cases) {
@@ -193,12 +209,12 @@ TEST_F(PicturesTest, BothPagesShowWhileScrolling) {
   t.g.cycle.cameraY = 195;
   DrawBoardPage(t.g);
   DrawRecapPage(t.g);
-  EXPECT_EQ(Extent(t.g, "data 0,0"), Box(0, 195, 496, 88));        // recap header
-  EXPECT_EQ(RegionAt(t.g, 10, 0), "data 0,89");                      // board body, top cut
+  EXPECT_EQ(Extent(t.g, "data 0,0"), Box(0, 195, 496, 88));  // recap header
+  EXPECT_EQ(RegionAt(t.g, 10, 0), "data 0,89");              // board body, top cut
   EXPECT_EQ(RegionAt(t.g, 10, 153), "data 0,89");
   EXPECT_EQ(RegionAt(t.g, 10, 154), "");
-  EXPECT_EQ(Extent(t.g, "text 0,75"), Box(112, 300, 145, 15));       // recap title
-  EXPECT_EQ(Extent(t.g, "text 0,60"), "none");                       // board title above it
+  EXPECT_EQ(Extent(t.g, "text 0,75"), Box(112, 300, 145, 15));  // recap title
+  EXPECT_EQ(Extent(t.g, "text 0,60"), "none");                  // board title above it
 }
 
 TEST_F(PicturesTest, ViewBackgroundFillsAboveTheStatusBar) {

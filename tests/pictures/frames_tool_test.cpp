@@ -1,7 +1,6 @@
 // The tavlo-frames tool, run as a person runs it, on a pack made of the
 // synthetic sheets.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -37,7 +36,9 @@ ToolRun RunTool(const std::string& args) {
 std::pair<uint32_t, uint32_t> PngSize(const std::vector<uint8_t>& b) {
   static const uint8_t sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   if (b.size() < 24 || !std::equal(sig, sig + 8, b.begin())) return {0, 0};
-  auto be = [&b](size_t at) { return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3]; };
+  auto be = [&b](size_t at) {
+    return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3];
+  };
   return {be(16), be(20)};
 }
 
@@ -51,17 +52,18 @@ struct FramesToolTest : ::testing::Test {
     test::UseSyntheticSheets(t.g);
     const Sheets& s = t.g.sheets;
     const std::pair<const char*, const Sheet*> sheets[] = {
-        {"back.bmp", &s.backSheet},       {"data.bmp", &s.dataSheet},       {"m1.bmp", &s.horseSheets[1]},
-        {"m2.bmp", &s.horseSheets[2]},    {"m3.bmp", &s.horseSheets[3]},    {"m4.bmp", &s.horseSheets[4]},
-        {"m5.bmp", &s.horseSheets[5]},    {"m6.bmp", &s.horseSheets[6]},    {"hand.bmp", &s.handSheet},
-        {"num.bmp", &s.numSheet},         {"text.bmp", &s.textSheet},       {"door.bmp", &s.doorSheet}};
+        {"back.bmp", &s.backSheet},    {"data.bmp", &s.dataSheet},    {"m1.bmp", &s.horseSheets[1]},
+        {"m2.bmp", &s.horseSheets[2]}, {"m3.bmp", &s.horseSheets[3]}, {"m4.bmp", &s.horseSheets[4]},
+        {"m5.bmp", &s.horseSheets[5]}, {"m6.bmp", &s.horseSheets[6]}, {"hand.bmp", &s.handSheet},
+        {"num.bmp", &s.numSheet},      {"text.bmp", &s.textSheet},    {"door.bmp", &s.doorSheet}};
     std::vector<PackInput> entries;
     for (auto [name, sheet] : sheets) {
       const Surface& surf = *sheet->surface;
       entries.push_back({name, test::MakeBmp(surf.width, surf.height, [&surf](int x, int y) {
                            const uint32_t p = surf.At(x, y);
                            const uint32_t r = p >> 11, g = (p >> 5) & 0x3F, b = p & 0x1F;
-                           return ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
+                           return ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) |
+                                  (b << 3 | b >> 2);
                          })});
     }
     test::WriteFile(pack, EncodePack(entries));
@@ -84,7 +86,7 @@ struct FramesToolTest : ::testing::Test {
 
 TEST_F(FramesToolTest, WritesTheChosenFramesAsPictures) {
   const ToolRun r = RunTool("--pack " + pack + " --opt " + opt + " --out " + dir.File("out") +
-                        " --frames 40,1,400 --seed 3");
+                            " --frames 40,1,400 --seed 3");
   ASSERT_EQ(r.status, 0) << r.output;
   for (const char* name : {"frame-00001.png", "frame-00040.png", "frame-00400.png"}) {
     SCOPED_TRACE(name);
@@ -103,13 +105,18 @@ TEST_F(FramesToolTest, RefusesBadArguments) {
     std::string says;
   } cases[] = {
       {"--pack " + pack + " --opt " + opt + " --out " + dir.File("o"), 2, "required"},
-      {"--pack " + pack + " --opt " + opt + " --out " + dir.File("o") + " --frames 1,x", 2, "--frames"},
-      {"--pack " + pack + " --opt " + opt + " --out " + dir.File("o") + " --frames 0", 2, "--frames"},
-      {"--pack " + pack + " --opt " + opt + " --out " + dir.File("o") + " --frames 1 --zoom 2", 2, "unknown"},
-      {"--pack " + dir.File("none.dat") + " --opt " + opt + " --out " + dir.File("o") + " --frames 1", 1,
-       "none.dat"},
-      {"--pack " + pack + " --opt " + dir.File("none.opt") + " --out " + dir.File("o") + " --frames 1", 1,
-       "none.opt"},
+      {"--pack " + pack + " --opt " + opt + " --out " + dir.File("o") + " --frames 1,x", 2,
+       "--frames"},
+      {"--pack " + pack + " --opt " + opt + " --out " + dir.File("o") + " --frames 0", 2,
+       "--frames"},
+      {"--pack " + pack + " --opt " + opt + " --out " + dir.File("o") + " --frames 1 --zoom 2", 2,
+       "unknown"},
+      {"--pack " + dir.File("none.dat") + " --opt " + opt + " --out " + dir.File("o") +
+           " --frames 1",
+       1, "none.dat"},
+      {"--pack " + pack + " --opt " + dir.File("none.opt") + " --out " + dir.File("o") +
+           " --frames 1",
+       1, "none.opt"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);

@@ -16,7 +16,8 @@ namespace {
 
 // A frame as a plain binary PPM, for a person to look at.
 std::string WriteFrame(const Surface& s, int pass) {
-  const std::string path = std::string(TAVLO_BINARY_DIR) + "/golden-frame-" + std::to_string(pass) + ".ppm";
+  const std::string path =
+      std::string(TAVLO_BINARY_DIR) + "/golden-frame-" + std::to_string(pass) + ".ppm";
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return "(could not write " + path + ")";
   std::fprintf(f, "P6\n%d %d\n255\n", s.width, s.height);

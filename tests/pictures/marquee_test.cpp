@@ -18,7 +18,8 @@ TEST(Marquee, WidthIsThirteenPerAnsiByte) {
   const Case cases[] = {
       {"", 1252, 0},
       {"Place bets", 1252, 130},
-      {"\xEC\x95\x88\xEB\x85\x95\xED\x95\x98\xEC\x84\xB8\xEC\x9A\x94\xEC\x95\x88\xEB\x85\x95\xED\x95\x98"
+      {"\xEC\x95\x88\xEB\x85\x95\xED\x95\x98\xEC\x84\xB8\xEC\x9A\x94\xEC\x95\x88\xEB\x85\x95\xED"
+       "\x95\x98"
        "\xEC\x84\xB8\xEC\x9A\x94",
        949, 260},  // ten Hangul syllables, two bytes each in code page 949
   };
@@ -78,8 +79,8 @@ TEST(Marquee, ShownOnlyWhileBettingOrOnRecap) {
   const struct {
     RoundState state;
     bool shown;
-  } cases[] = {{ToBoard, false}, {Betting, true},        {Racing, false}, {Finished, false},
-               {ResultToRecap, false}, {Recap, true}, {BoardToRecap, false}};
+  } cases[] = {{ToBoard, false},       {Betting, true}, {Racing, false},      {Finished, false},
+               {ResultToRecap, false}, {Recap, true},   {BoardToRecap, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.state);
     test::TestGame t;

@@ -63,7 +63,8 @@ TEST_F(ResultPageTest, OddsFigureWidths) {
     std::string leftDigit;
     int left;
   };
-  const Case cases[] = {{5, "num 164,0", 406}, {37, "num 100,0", 374}, {125, "num 36,0", 342}, {0, "num 4,0", 406}};
+  const Case cases[] = {
+      {5, "num 164,0", 406}, {37, "num 100,0", 374}, {125, "num 36,0", 342}, {0, "num 4,0", 406}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
     test::ClearBackBuffer(t.g);
@@ -119,7 +120,8 @@ TEST_F(ResultPageTest, PairOutsideTheListDrawsNoOdds) {
   t.g.cycle.blinkOn = true;
   t.g.record.lastWinningPair = 99;
   DrawResultPage(t.g);
-  for (int d = 0; d <= 9; ++d) EXPECT_EQ(Extent(t.g, "num " + std::to_string(4 + 32 * d) + ",0"), "none");
+  for (int d = 0; d <= 9; ++d)
+    EXPECT_EQ(Extent(t.g, "num " + std::to_string(4 + 32 * d) + ",0"), "none");
   EXPECT_EQ(Extent(t.g, "num 50,43"), Box(138, 162, 48, 74));
 }
 

@@ -111,7 +111,8 @@ TEST_F(SceneTest, DoorsClosedUntilTheCameraPassesTheGate) {
     for (int i = 0; i < 6; ++i) {  // horse 6 first
       const int x = 783 - 32 * i + 17 - c.cameraX;
       if (x < 0) continue;
-      EXPECT_EQ(RegionAt(t.g, x, doorY[i] + 20), Region("door", c.offset + 34 * i, 0)) << "door " << 6 - i;
+      EXPECT_EQ(RegionAt(t.g, x, doorY[i] + 20), Region("door", c.offset + 34 * i, 0))
+          << "door " << 6 - i;
     }
   }
 }
@@ -150,7 +151,8 @@ TEST_F(SceneTest, TrackPiecesLandUnderTheirCameraConditions) {
       {0, 740, true, 50, 293, "data 0,2124"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.cameraX << "," << c.cameraY << (c.front ? " front" : " back"));
+    SCOPED_TRACE(::testing::Message()
+                 << c.cameraX << "," << c.cameraY << (c.front ? " front" : " back"));
     Camera(c.cameraX, c.cameraY);
     test::ClearBackBuffer(t.g);
     if (c.front)

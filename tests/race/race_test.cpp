@@ -57,13 +57,14 @@ void Park(Game& g) {
 
 TEST(PairIndexOf, MapsEverySmallerFirstPairAndRejectsEverythingElse) {
   // expected[first][second]
-  const int32_t expected[7][7] = {
-      {0, 0, 0, 0, 0, 0, 0},    {0, 0, 5, 4, 3, 2, 1},     {0, 0, 0, 9, 8, 7, 6},
-      {0, 0, 0, 0, 12, 11, 10}, {0, 0, 0, 0, 0, 14, 13},   {0, 0, 0, 0, 0, 0, 15},
-      {0, 0, 0, 0, 0, 0, 0}};
+  const int32_t expected[7][7] = {{0, 0, 0, 0, 0, 0, 0},   {0, 0, 5, 4, 3, 2, 1},
+                                  {0, 0, 0, 9, 8, 7, 6},   {0, 0, 0, 0, 12, 11, 10},
+                                  {0, 0, 0, 0, 0, 14, 13}, {0, 0, 0, 0, 0, 0, 15},
+                                  {0, 0, 0, 0, 0, 0, 0}};
   for (int16_t a = 0; a <= 6; ++a)
     for (int16_t b = 0; b <= 6; ++b) EXPECT_EQ(PairIndexOf(a, b), expected[a][b]) << a << "," << b;
-  for (auto [a, b] : std::vector<std::pair<int16_t, int16_t>>{{-1, 3}, {1, 7}, {6, 7}, {7, 8}, {-32768, 32767}})
+  for (auto [a, b] :
+       std::vector<std::pair<int16_t, int16_t>>{{-1, 3}, {1, 7}, {6, 7}, {7, 8}, {-32768, 32767}})
     EXPECT_EQ(PairIndexOf(a, b), 0) << a << "," << b;
 }
 
@@ -156,7 +157,7 @@ TEST(RunRaceFrame, TiedPositionsKeepTheOrderOfThePairedSort) {
 TEST(RunRaceFrame, PaceStepsFollowTheSharedCounterFromTheRoundReset) {
   TestGame t;
   PutAtGate(t.g);
-  t.g.cycle.cameraX = 500;  // past the gate: the horses run
+  t.g.cycle.cameraX = 500;                   // past the gate: the horses run
   std::vector<std::pair<int, int>> stepped;  // frame, horse
   for (int frame = 1; frame <= 24; ++frame) {
     std::array<int16_t, 7> before = t.g.race.horsePace;
@@ -164,9 +165,9 @@ TEST(RunRaceFrame, PaceStepsFollowTheSharedCounterFromTheRoundReset) {
     for (size_t h = 1; h <= 6; ++h)
       if (t.g.race.horsePace[h] != before[h]) stepped.emplace_back(frame, static_cast<int>(h));
   }
-  const std::vector<std::pair<int, int>> expected{{2, 5},  {4, 4},  {6, 3},  {8, 2},  {10, 1}, {11, 6},
-                                                  {13, 5}, {15, 4}, {17, 3}, {19, 2}, {21, 1}, {22, 6},
-                                                  {24, 5}};
+  const std::vector<std::pair<int, int>> expected{{2, 5},  {4, 4},  {6, 3},  {8, 2},  {10, 1},
+                                                  {11, 6}, {13, 5}, {15, 4}, {17, 3}, {19, 2},
+                                                  {21, 1}, {22, 6}, {24, 5}};
   EXPECT_EQ(stepped, expected);
 }
 
@@ -175,12 +176,11 @@ TEST(RunRaceFrame, PaceStepMovesTowardTheTarget) {
     int16_t pace, target, surge, after;
   };
   const Case cases[] = {
-      {19, 20, -1, 20},  // 22, then back down by 2
-      {16, 15, 0, 14},   // only the step down
-      {14, 15, 0, 15},
-      {14, 15, -1, 15},  // 17, then 15
-      {15, 15, -1, 15},  // at the target nothing changes
-      {3, 20, 1, 6},     // any non-zero surge is set
+      {19, 20, -1, 20},                    // 22, then back down by 2
+      {16, 15, 0, 14},                     // only the step down
+      {14, 15, 0, 15},  {14, 15, -1, 15},  // 17, then 15
+      {15, 15, -1, 15},                    // at the target nothing changes
+      {3, 20, 1, 6},                       // any non-zero surge is set
       {21, 20, 0, 19},
   };
   for (const Case& c : cases) {
@@ -304,9 +304,10 @@ TEST(RunRaceFrame, StrideTickAdvancesTheLegs) {
     int16_t frameY;
   };
   const Case cases[] = {
-      {1, 4699, 150, 1, 0},   {1, 4700, 150, 2, 88},  {2, 4799, 300, 2, 88},  {2, 4800, 300, 3, 176},
-      {3, 4800, 200, 4, 264}, {4, 4800, 299, 4, 264}, {4, 4800, 300, 5, 352}, {5, 4800, 600, 6, 440},
-      {6, 4800, 700, 7, 528}, {7, 4800, 857, 7, 528}, {7, 4800, 858, 8, 616},
+      {1, 4699, 150, 1, 0},   {1, 4700, 150, 2, 88},  {2, 4799, 300, 2, 88},
+      {2, 4800, 300, 3, 176}, {3, 4800, 200, 4, 264}, {4, 4800, 299, 4, 264},
+      {4, 4800, 300, 5, 352}, {5, 4800, 600, 6, 440}, {6, 4800, 700, 7, 528},
+      {7, 4800, 857, 7, 528}, {7, 4800, 858, 8, 616},
   };
   for (const Case& c : cases) {
     TestGame t;
@@ -522,8 +523,8 @@ TEST(Finish, WinIsPaidOnlyForAStakeOnTheWinningPair) {
 // Every ordered chosen pair, over several starting paces: the race ends, and
 // within a bound, with the chosen pair in front.
 TEST(WholeRace, ChosenPairComesHomeFirstAndSecond) {
-  const std::array<std::array<int16_t, 7>, 4> paces{{
-      {0, 1, 1, 1, 1, 1, 1}, {0, 5, 5, 5, 5, 5, 5}, {0, 1, 2, 3, 4, 5, 1}, {0, 5, 4, 3, 2, 1, 5}}};
+  const std::array<std::array<int16_t, 7>, 4> paces{
+      {{0, 1, 1, 1, 1, 1, 1}, {0, 5, 5, 5, 5, 5, 5}, {0, 1, 2, 3, 4, 5, 1}, {0, 5, 4, 3, 2, 1, 5}}};
   for (int16_t first = 1; first <= 6; ++first) {
     for (int16_t second = 1; second <= 6; ++second) {
       if (first == second) continue;
@@ -541,9 +542,10 @@ TEST(WholeRace, ChosenPairComesHomeFirstAndSecond) {
         }
         ASSERT_EQ(t.g.cycle.roundState, Finished) << first << "-" << second;
         EXPECT_LT(frames, 1200);
-        EXPECT_EQ(t.g.record.lastWinningPair, PairIndexOf(std::min(first, second), std::max(first, second)))
-            << "chosen " << first << "-" << second << ", paces " << pace[1] << pace[2] << pace[3] << pace[4]
-            << pace[5] << pace[6];
+        EXPECT_EQ(t.g.record.lastWinningPair,
+                  PairIndexOf(std::min(first, second), std::max(first, second)))
+            << "chosen " << first << "-" << second << ", paces " << pace[1] << pace[2] << pace[3]
+            << pace[4] << pace[5] << pace[6];
         EXPECT_EQ(t.g.cycle.racePhase, Arrived);
         EXPECT_LE(t.g.race.horseX[static_cast<size_t>(t.g.race.orderByX[1])], 120);
         for (size_t h = 1; h <= 6; ++h) EXPECT_EQ(t.g.race.horseLeg[h], 8) << "horse " << h;

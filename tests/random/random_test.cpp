@@ -57,8 +57,7 @@ TEST(RandomInRangeTest, RoundsHalvesToEven) {
       {1, 6, 0.5, 4},        // 3.5 -> 4
       {1, 5, 0.375, 2},      // 2.5 -> 2
       {1, 5, 0.625, 4},      // 3.5 -> 4
-      {0, 1, 0.0, 0},
-      {7, 7, 0.9, 7},
+      {0, 1, 0.0, 0},       {7, 7, 0.9, 7},
   };
   for (const Case& c : cases) {
     TestGame t;
@@ -122,7 +121,8 @@ TEST(ShuffleRangeTest, ScriptedStepsSwapWithTheFloorOfTheDraw) {
 TEST(ShuffleRangeTest, TouchesOnlyTheRangeAndKeepsTheValues) {
   TestGame t;
   std::array<int32_t, 20> list{};
-  for (size_t i = 0; i < list.size(); ++i) list[i] = static_cast<int32_t>(100 + i % 7);  // with repeats
+  for (size_t i = 0; i < list.size(); ++i)
+    list[i] = static_cast<int32_t>(100 + i % 7);  // with repeats
   for (int round = 0; round < 500; ++round) {
     auto before = list;
     ShuffleRange(t.g, list.data(), 1, 15);
@@ -171,10 +171,18 @@ TEST(SortPairedTest, TieOrdersAndPivotChoice) {
     std::vector<int32_t> carried;  // carried started as 1, 2, 3, ...
   };
   const Case cases[] = {
-      {"gate x, already in order", {513, 545, 577, 609, 641, 673}, 1, 6,
-       {513, 545, 577, 609, 641, 673}, {1, 2, 3, 4, 5, 6}},
-      {"gate y, reversed", {236, 207, 177, 148, 118, 89}, 1, 6,
-       {89, 118, 148, 177, 207, 236}, {6, 5, 4, 3, 2, 1}},
+      {"gate x, already in order",
+       {513, 545, 577, 609, 641, 673},
+       1,
+       6,
+       {513, 545, 577, 609, 641, 673},
+       {1, 2, 3, 4, 5, 6}},
+      {"gate y, reversed",
+       {236, 207, 177, 148, 118, 89},
+       1,
+       6,
+       {89, 118, 148, 177, 207, 236},
+       {6, 5, 4, 3, 2, 1}},
       {"three equal", {5, 5, 5}, 1, 3, {5, 5, 5}, {3, 2, 1}},
       {"six equal", {7, 7, 7, 7, 7, 7}, 1, 6, {7, 7, 7, 7, 7, 7}, {4, 5, 6, 1, 2, 3}},
       // The first pass pivots on index 4 (3.5 rounds to 4); index 3 would differ.

@@ -79,8 +79,8 @@ TEST_F(BettingTest, Limits) {
       {"negative unit mints nothing", -10, 100, 1000, 1000, 20, 20, 1, 3, 20, 20, 1000},
       {"negative unit takes back nothing", -10, 100, 1000, 1000, 20, 20, 2, 3, 20, 20, 1000},
       {"huge unit, one stake", INT_MAX, INT_MAX, INT_MAX, INT_MAX, 0, 0, 1, 3, INT_MAX, INT_MAX, 0},
-      {"stake that would overflow the bet", 10, INT_MAX, INT_MAX, 100, INT_MAX - 5, INT_MAX - 5, 1, 1,
-       INT_MAX - 5, INT_MAX - 5, 100},
+      {"stake that would overflow the bet", 10, INT_MAX, INT_MAX, 100, INT_MAX - 5, INT_MAX - 5, 1,
+       1, INT_MAX - 5, INT_MAX - 5, 100},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

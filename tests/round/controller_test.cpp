@@ -14,8 +14,8 @@ struct Expect {
   int32_t takenSoFar, givenSoFar, takeBase, giveBase;
 };
 
-void RunUpdates(int32_t takeTarget, int32_t giveTarget, int16_t phase, int32_t takeBase, int32_t giveBase,
-                const std::vector<Expect>& steps) {
+void RunUpdates(int32_t takeTarget, int32_t giveTarget, int16_t phase, int32_t takeBase,
+                int32_t giveBase, const std::vector<Expect>& steps) {
   test::TestGame t;
   Game& g = t.g;
   g.settings.takeTarget = takeTarget;
@@ -42,7 +42,7 @@ TEST(PayoutControllerTest, WorkedCycle) {
   RunUpdates(100, 80, 0, B, 0,
              {
                  {B - 60, 0, 60, 0, B, 0},
-                 {B - 120, -1, 0, -20, B, B - 100},   // overshoot carries as -20
+                 {B - 120, -1, 0, -20, B, B - 100},  // overshoot carries as -20
                  {B - 30, -1, 0, 70, B, B - 100},
                  {B - 15, 0, -5, 0, B - 20, B - 100},  // the base is 20 lower
              });
@@ -65,8 +65,7 @@ TEST(PayoutControllerTest, OneSwitchPerUpdate) {
 }
 
 TEST(PayoutControllerTest, FullPayoutReturnsTheBases) {
-  RunUpdates(100, 100, 0, B, 0,
-             {{B - 100, -1, 0, 0, B, B - 100}, {B, 0, 0, 0, B, B - 100}});
+  RunUpdates(100, 100, 0, B, 0, {{B - 100, -1, 0, 0, B, B - 100}, {B, 0, 0, 0, B, B - 100}});
 }
 
 TEST(PayoutControllerTest, ExtremeSettingsClampInsteadOfWrapping) {

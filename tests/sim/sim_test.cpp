@@ -32,8 +32,9 @@ std::vector<uint8_t> OptBytes(const Settings& s) {
 }
 
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
 std::vector<uint8_t> ReadFile(const std::string& path) {
@@ -97,8 +98,8 @@ TEST_F(Sim, EveryStrategyAndSeedRunsCleanAndAddsUp) {
       const double staked = Field(r.out, "staked");
       const double won = Field(r.out, "won");
       EXPECT_GT(staked, 0);
-      EXPECT_EQ(staked - won,
-                Field(r.out, "start_credits") - Field(r.out, "end_credits") + Field(r.out, "restart_deposits"));
+      EXPECT_EQ(staked - won, Field(r.out, "start_credits") - Field(r.out, "end_credits") +
+                                  Field(r.out, "restart_deposits"));
       EXPECT_NEAR(Field(r.out, "return_to_player"), won / staked, 1e-6);
     }
   }
@@ -109,7 +110,8 @@ TEST_F(Sim, SameSeedSameRun) {
   const Result a = RunSim(args);
   const Result b = RunSim(args);
   ASSERT_EQ(a.status, 0);
-  for (const char* key : {"staked", "won", "end_credits", "take_to_give", "median", "chosen_pair_misses"})
+  for (const char* key :
+       {"staked", "won", "end_credits", "take_to_give", "median", "chosen_pair_misses"})
     EXPECT_EQ(Field(a.out, key), Field(b.out, key)) << key;
   const Result c = RunSim("--opt " + opt + " --rounds 120 --seed 6 --strategy random --json");
   EXPECT_NE(a.out.substr(0, a.out.find("\"seconds\"")), c.out.substr(0, c.out.find("\"seconds\"")));
@@ -141,8 +143,9 @@ TEST_F(Sim, RestartsWhenThePlayerCanNoLongerRace) {
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_GT(Field(r.out, "restarts"), 0);
   EXPECT_EQ(Field(r.out, "rounds"), 200);
-  EXPECT_EQ(Field(r.out, "staked") - Field(r.out, "won"),
-            Field(r.out, "start_credits") - Field(r.out, "end_credits") + Field(r.out, "restart_deposits"));
+  EXPECT_EQ(Field(r.out, "staked") - Field(r.out, "won"), Field(r.out, "start_credits") -
+                                                              Field(r.out, "end_credits") +
+                                                              Field(r.out, "restart_deposits"));
 }
 
 TEST_F(Sim, BadArgumentsAndFilesGetAClearMessage) {
@@ -166,7 +169,8 @@ TEST_F(Sim, BadArgumentsAndFilesGetAClearMessage) {
       {"--opt " + opt + " --rounds 0 --seed 1 --strategy random", 2, "at least 1"},
       {"--opt " + opt + " --rounds 12x --seed 1 --strategy random", 2, "'12x'"},
       {"--opt " + opt + " --rounds 5 --seed -3 --strategy random", 2, "--seed"},
-      {"--opt " + opt + " --rounds 5 --seed 1 --strategy martingale", 2, "unknown strategy 'martingale'"},
+      {"--opt " + opt + " --rounds 5 --seed 1 --strategy martingale", 2,
+       "unknown strategy 'martingale'"},
       {"--opt " + opt + " --rounds 5 --seed 1 --strategy", 2, "needs a value"},
       {"--opt " + opt + run + " --fast", 2, "unknown argument '--fast'"},
       {"--opt " + dir.File("missing.opt") + run, 1, "does not exist"},

@@ -19,8 +19,9 @@ TEST(Soak, TenThousandRoundsOfRandomClicks) {
   // Every race start and round reset saves with a flush to disk: keep those
   // in memory where we can, or the test waits on the disk.
   std::error_code ec;
-  ScratchDir dir(std::filesystem::is_directory("/dev/shm", ec) ? "/dev/shm"
-                                                                : std::filesystem::temp_directory_path().string());
+  ScratchDir dir(std::filesystem::is_directory("/dev/shm", ec)
+                     ? "/dev/shm"
+                     : std::filesystem::temp_directory_path().string());
   ASSERT_EQ(std::system(("\"" TAVLO_BINARY_DIR "/bin/tavlo-settings\" init \"" + dir.path() +
                          "\" > /dev/null")
                             .c_str()),

@@ -35,20 +35,23 @@ enum : size_t { kBack, kData, kHorse1, kHand = kHorse1 + 6, kNum, kText, kDoor, 
 std::vector<SheetPlan> Plans() {
   std::vector<SheetPlan> p(kSheetCount);
   p[kBack] = {"back", 496, 385, {{0, 0, 496, 348}, {0, 349, 496, 36}}};
-  p[kData] = {"data", 512, 2374,
-              {{0, 0, 496, 88},       {0, 89, 496, 246},     {500, 0, 8, 349},      {0, 335, 512, 103},
-               {0, 438, 512, 130},    {0, 569, 512, 103},    {0, 672, 512, 150},    {0, 823, 512, 103},
-               {0, 927, 512, 135},    {0, 1063, 512, 103},   {0, 1166, 512, 142},   {0, 1309, 512, 103},
-               {0, 1413, 187, 140},   {187, 1413, 192, 140}, {388, 1413, 24, 22},   {413, 1413, 24, 22},
-               {438, 1413, 24, 22},   {0, 1554, 192, 140},   {199, 1554, 186, 140}, {0, 1695, 512, 101},
-               {0, 1797, 512, 60},    {220, 1797, 292, 60},  {0, 1859, 512, 101},   {500, 1859, 8, 101},
-               {0, 1961, 512, 60},    {0, 2022, 512, 101},   {0, 2124, 512, 60},    {500, 2124, 8, 60},
-               {0, 2186, 255, 188},   {257, 2186, 255, 188}}};
+  p[kData] = {
+      "data", 512, 2374, {{0, 0, 496, 88},       {0, 89, 496, 246},     {500, 0, 8, 349},
+                          {0, 335, 512, 103},    {0, 438, 512, 130},    {0, 569, 512, 103},
+                          {0, 672, 512, 150},    {0, 823, 512, 103},    {0, 927, 512, 135},
+                          {0, 1063, 512, 103},   {0, 1166, 512, 142},   {0, 1309, 512, 103},
+                          {0, 1413, 187, 140},   {187, 1413, 192, 140}, {388, 1413, 24, 22},
+                          {413, 1413, 24, 22},   {438, 1413, 24, 22},   {0, 1554, 192, 140},
+                          {199, 1554, 186, 140}, {0, 1695, 512, 101},   {0, 1797, 512, 60},
+                          {220, 1797, 292, 60},  {0, 1859, 512, 101},   {500, 1859, 8, 101},
+                          {0, 1961, 512, 60},    {0, 2022, 512, 101},   {0, 2124, 512, 60},
+                          {500, 2124, 8, 60},    {0, 2186, 255, 188},   {257, 2186, 255, 188}}};
   for (size_t h = 1; h <= 6; ++h) {
     SheetPlan& s = p[kHorse1 + h - 1];
     s = {"m" + std::to_string(h), 512, 704, {}};
     for (int16_t row = 0; row < 8; ++row)
-      for (int16_t col = 0; col < 4; ++col) s.areas.push_back({int16_t(col * 128), int16_t(row * 88), 128, 88});
+      for (int16_t col = 0; col < 4; ++col)
+        s.areas.push_back({int16_t(col * 128), int16_t(row * 88), 128, 88});
   }
   p[kHand] = {"hand", 100, 126, {}};
   for (int16_t h = 0; h < 6; ++h)
@@ -60,9 +63,10 @@ std::vector<SheetPlan> Plans() {
   p[kNum].areas.push_back({295, 43, 32, 74});
   p[kText] = {"text", 174, 120, {}};
   for (int16_t s = 0; s < 4; ++s)
-    for (int16_t d = 0; d < 10; ++d) p[kText].areas.push_back({int16_t(16 * d), int16_t(15 * s), 16, 15});
-  for (Area a : {Area{164, 15, 10, 15}, Area{0, 60, 145, 15}, Area{0, 75, 145, 15}, Area{2, 105, 46, 15},
-                 Area{50, 105, 78, 15}})
+    for (int16_t d = 0; d < 10; ++d)
+      p[kText].areas.push_back({int16_t(16 * d), int16_t(15 * s), 16, 15});
+  for (Area a : {Area{164, 15, 10, 15}, Area{0, 60, 145, 15}, Area{0, 75, 145, 15},
+                 Area{2, 105, 46, 15}, Area{50, 105, 78, 15}})
     p[kText].areas.push_back(a);
   p[kDoor] = {"door", 453, 133, {}};
   for (int16_t i = 0; i < 12; ++i) p[kDoor].areas.push_back({int16_t(34 * i), 0, 34, 106});
@@ -96,7 +100,8 @@ struct Catalogue {
       surf.keyed = true;
       surf.colorKey = kSheetKey;
       for (const Area& a : plan.areas) {
-        Region r{plan.name + " " + std::to_string(a.x) + "," + std::to_string(a.y), s, a, nextCode()};
+        Region r{plan.name + " " + std::to_string(a.x) + "," + std::to_string(a.y), s, a,
+                 nextCode()};
         for (int y = a.y; y < a.y + a.h; ++y)
           for (int x = a.x; x < a.x + a.w; ++x) surf.At(x, y) = r.code;
         byName[r.name] = regions.size();
@@ -116,13 +121,20 @@ const Catalogue& TheCatalogue() {
 Sheet& SheetSlot(Game& g, size_t index) {
   Sheets& s = g.sheets;
   switch (index) {
-    case kBack: return s.backSheet;
-    case kData: return s.dataSheet;
-    case kHand: return s.handSheet;
-    case kNum: return s.numSheet;
-    case kText: return s.textSheet;
-    case kDoor: return s.doorSheet;
-    default: return s.horseSheets[index - kHorse1 + 1];
+    case kBack:
+      return s.backSheet;
+    case kData:
+      return s.dataSheet;
+    case kHand:
+      return s.handSheet;
+    case kNum:
+      return s.numSheet;
+    case kText:
+      return s.textSheet;
+    case kDoor:
+      return s.doorSheet;
+    default:
+      return s.horseSheets[index - kHorse1 + 1];
   }
 }
 
@@ -188,13 +200,13 @@ std::string Extent(const Game& g, const std::string& region) {
       ++n;
     }
   if (n == 0) return "none";
-  return "x " + std::to_string(left) + ".." + std::to_string(right) + " y " + std::to_string(top) + ".." +
-         std::to_string(bottom) + " n " + std::to_string(n);
+  return "x " + std::to_string(left) + ".." + std::to_string(right) + " y " + std::to_string(top) +
+         ".." + std::to_string(bottom) + " n " + std::to_string(n);
 }
 
 std::string Box(int x, int y, int w, int h) {
-  return "x " + std::to_string(x) + ".." + std::to_string(x + w - 1) + " y " + std::to_string(y) + ".." +
-         std::to_string(y + h - 1) + " n " + std::to_string(w * h);
+  return "x " + std::to_string(x) + ".." + std::to_string(x + w - 1) + " y " + std::to_string(y) +
+         ".." + std::to_string(y + h - 1) + " n " + std::to_string(w * h);
 }
 
 void MakeTransparent(Game& g, const std::string& region) {

@@ -7,10 +7,10 @@
 
 namespace assetgen {
 
-const Rgb kClothColours[7] = {{0, 0, 0},     {246, 246, 240}, {28, 28, 32},  {214, 36, 40},
+const Rgb kClothColours[7] = {{0, 0, 0},     {246, 246, 240}, {28, 28, 32}, {214, 36, 40},
                               {36, 84, 204}, {250, 212, 40},  {20, 140, 70}};
-const Rgb kClothInk[7] = {{0, 0, 0},       {20, 20, 20},    {250, 250, 250}, {250, 250, 250},
-                          {250, 250, 250}, {20, 20, 20},    {250, 250, 250}};
+const Rgb kClothInk[7] = {{0, 0, 0},       {20, 20, 20}, {250, 250, 250}, {250, 250, 250},
+                          {250, 250, 250}, {20, 20, 20}, {250, 250, 250}};
 
 namespace {
 
@@ -53,7 +53,8 @@ void LeftText(cairo_t* cr, const std::string& text, double x, double cy, double 
   cairo_show_text(cr, text.c_str());
 }
 
-void RightText(cairo_t* cr, const std::string& text, double right, double cy, double size, Rgb fill) {
+void RightText(cairo_t* cr, const std::string& text, double right, double cy, double size,
+               Rgb fill) {
   cairo_select_font_face(cr, "Liberation Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
   cairo_set_font_size(cr, size);
   cairo_text_extents_t e;
@@ -234,8 +235,8 @@ namespace {
 // soft edges are resolved against.
 constexpr Rgb kDigitFill[4] = {{250, 246, 230}, {130, 220, 250}, {255, 96, 80}, {255, 222, 40}};
 
-void PaintDigit(Picture& pic, int x, int y, int w, int h, const std::string& text, double size, Rgb fill,
-                Rgb outline, double outlineWidth) {
+void PaintDigit(Picture& pic, int x, int y, int w, int h, const std::string& text, double size,
+                Rgb fill, Rgb outline, double outlineWidth) {
   PaintKeyed(pic, x, y, w, h, kBoardDeep, [&](cairo_t* cr) {
     CentredText(cr, text, w / 2.0, h / 2.0, size, fill, outline, outlineWidth);
   });
@@ -247,7 +248,8 @@ Picture MakeTextSheet() {
   Picture text(176, 120);
   for (int s = 0; s < 4; ++s)
     for (int d = 0; d < 10; ++d)
-      PaintDigit(text, 16 * d, 15 * s, 16, 15, std::to_string(d), 15, kDigitFill[s], Rgb{0, 0, 0}, 1.2);
+      PaintDigit(text, 16 * d, 15 * s, 16, 15, std::to_string(d), 15, kDigitFill[s], Rgb{0, 0, 0},
+                 1.2);
   PaintDigit(text, 164, 15, 10, 15, "-", 15, kDigitFill[1], Rgb{0, 0, 0}, 1.2);
   PaintDigit(text, 0, 60, 145, 15, "BETTING BOARD", 13, kGold, Rgb{40, 24, 0}, 1);
   PaintDigit(text, 0, 75, 145, 15, "LAST RACE", 13, Rgb{250, 240, 200}, Rgb{40, 24, 0}, 1);

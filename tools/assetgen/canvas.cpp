@@ -65,7 +65,8 @@ void PaintKeyed(Picture& pic, int x, int y, int w, int h, Rgb neutral, const Pai
         return static_cast<uint8_t>(std::min(255, premul + (255 - a) * n / 255));
       };
       Rgb c{over(static_cast<int>((p >> 16) & 0xFF), neutral.r),
-            over(static_cast<int>((p >> 8) & 0xFF), neutral.g), over(static_cast<int>(p & 0xFF), neutral.b)};
+            over(static_cast<int>((p >> 8) & 0xFF), neutral.g),
+            over(static_cast<int>(p & 0xFF), neutral.b)};
       pic.At(x + i, y + j) = AvoidKey(c);
     }
   }

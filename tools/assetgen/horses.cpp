@@ -31,12 +31,12 @@ struct Coat {
 
 const Coat kCoats[7] = {
     {},
-    {{150, 86, 44}, {40, 26, 20}, {60, 40, 30}},     // bay
+    {{150, 86, 44}, {40, 26, 20}, {60, 40, 30}},          // bay
     {{196, 196, 190}, {120, 120, 118}, {150, 150, 146}},  // grey
-    {{184, 98, 46}, {150, 70, 30}, {160, 84, 40}},   // chestnut
-    {{98, 60, 36}, {30, 20, 16}, {40, 28, 22}},      // dark bay
-    {{52, 46, 44}, {24, 22, 22}, {34, 30, 30}},      // black
-    {{206, 140, 72}, {240, 220, 170}, {190, 124, 62}},  // palomino-ish chestnut
+    {{184, 98, 46}, {150, 70, 30}, {160, 84, 40}},        // chestnut
+    {{98, 60, 36}, {30, 20, 16}, {40, 28, 22}},           // dark bay
+    {{52, 46, 44}, {24, 22, 22}, {34, 30, 30}},           // black
+    {{206, 140, 72}, {240, 220, 170}, {190, 124, 62}},    // palomino-ish chestnut
 };
 
 constexpr Rgb kBreeches{244, 244, 236};
@@ -65,13 +65,13 @@ void AddLeg(std::vector<Capsule>& parts, Vec hip, double phase, bool front, Rgb 
 // so the rider's rear is at negative x; z < 0 is the side toward the viewer.
 void AddDrivingRider(std::vector<Capsule>& parts, Rgb silk, double bob) {
   const Vec hip{-12.2, -85.6, 0}, shoulder{7.8, -86.7, 0};
-  parts.push_back({hip, shoulder, 5.2, silk});                          // back
-  parts.push_back({shoulder, {17, -84.5, 0}, 2.8, silk});               // neck
-  parts.push_back({{16.5, -86.8, 0}, {20, -87.2, 0}, 4.2, silk});       // cap
-  parts.push_back({{21.5, -82.5, 0}, {22, -82.5, 0}, 3.7, kSkin});      // face
-  parts.push_back({{-10, -84, -4}, {8, -68, -4}, 3.4, kBreeches});      // thigh
-  parts.push_back({{8, -68, -4}, {6.5, -52 + bob, -4}, 2.6, kBoots});   // boot
-  parts.push_back({{7, -84, -4}, {24, -71 + bob, -4}, 2.2, silk});      // arm to the reins
+  parts.push_back({hip, shoulder, 5.2, silk});                         // back
+  parts.push_back({shoulder, {17, -84.5, 0}, 2.8, silk});              // neck
+  parts.push_back({{16.5, -86.8, 0}, {20, -87.2, 0}, 4.2, silk});      // cap
+  parts.push_back({{21.5, -82.5, 0}, {22, -82.5, 0}, 3.7, kSkin});     // face
+  parts.push_back({{-10, -84, -4}, {8, -68, -4}, 3.4, kBreeches});     // thigh
+  parts.push_back({{8, -68, -4}, {6.5, -52 + bob, -4}, 2.6, kBoots});  // boot
+  parts.push_back({{7, -84, -4}, {24, -71 + bob, -4}, 2.2, silk});     // arm to the reins
   parts.push_back({{24, -71 + bob, -4}, {25, -70 + bob, -4}, 2, kSkin});
   parts.push_back({{25, -70 + bob, -4}, {38, -68 + bob, 0}, 0.6, Rgb{30, 20, 14}});  // reins
 }
@@ -101,13 +101,13 @@ std::vector<Capsule> BuildHorse(int horse, int frame, bool driving) {
     return parts;
   }
   // The rider crouched over the withers.
-  parts.push_back({up({-4, -64, 4}), up({8, -60, 6}), 3.2, kBreeches});   // thigh
-  parts.push_back({up({8, -60, 6}), up({4, -52, 6}), 2.6, kBoots});       // boot
-  parts.push_back({up({-4, -64, 0}), up({12, -75, 0}), 5.2, silk});       // back
-  parts.push_back({up({12, -75, 4}), up({26, -66, 4}), 2.2, silk});       // arm to the reins
+  parts.push_back({up({-4, -64, 4}), up({8, -60, 6}), 3.2, kBreeches});  // thigh
+  parts.push_back({up({8, -60, 6}), up({4, -52, 6}), 2.6, kBoots});      // boot
+  parts.push_back({up({-4, -64, 0}), up({12, -75, 0}), 5.2, silk});      // back
+  parts.push_back({up({12, -75, 4}), up({26, -66, 4}), 2.2, silk});      // arm to the reins
   parts.push_back({up({26, -66, 4}), up({27, -65, 4}), 2, kSkin});
-  parts.push_back({up({18, -79, 0}), up({19, -79, 0}), 4.6, kSkin});      // face
-  parts.push_back({up({17, -82, 0}), up({20, -82, 0}), 4.8, silk});       // cap
+  parts.push_back({up({18, -79, 0}), up({19, -79, 0}), 4.6, kSkin});            // face
+  parts.push_back({up({17, -82, 0}), up({20, -82, 0}), 4.8, silk});             // cap
   parts.push_back({up({27, -66, 4}), up({38, -68, 0}), 0.6, Rgb{30, 20, 14}});  // reins
   return parts;
 }
@@ -170,7 +170,8 @@ void DrawClothNumber(cairo_t* cr, int horse, double theta, double ox, double oy,
   const double side = facing > 0 ? 1 : -1;
   const Vec centre{-1, -55 + bob, 9 * side};
   const double x = ox + kScale * (centre.x * facing - centre.z * std::sin(theta));
-  const double y = oy + kScale * (centre.y + kTilt * (centre.x * std::sin(theta) + centre.z * facing));
+  const double y =
+      oy + kScale * (centre.y + kTilt * (centre.x * std::sin(theta) + centre.z * facing));
   cairo_save(cr);
   cairo_translate(cr, x, y);
   cairo_scale(cr, std::abs(facing), 1);
@@ -189,7 +190,8 @@ Picture MakeHorseSheet(int horse) {
         // Keep the hooves of the nearer legs inside the cell when turned.
         const double oy = 83.5 - kScale * 18 * kTilt * std::sin(theta);
         std::vector<Projected> parts;
-        for (const Capsule& c : BuildHorse(horse, frame, row == 7)) parts.push_back(Project(c, theta, 64, oy));
+        for (const Capsule& c : BuildHorse(horse, frame, row == 7))
+          parts.push_back(Project(c, theta, 64, oy));
         DrawCapsules(cr, parts);
         DrawClothNumber(cr, horse, theta, 64, oy, frame);
       });

@@ -60,7 +60,8 @@ int main(int argc, char** argv) {
       Wave spoken;
       std::string error;
       if (!ReadWav(speech + name, spoken, error)) {
-        std::fprintf(stderr, "tavlo-assetgen: %s%s: %s\n", speech.c_str(), name.c_str(), error.c_str());
+        std::fprintf(stderr, "tavlo-assetgen: %s%s: %s\n", speech.c_str(), name.c_str(),
+                     error.c_str());
         return 1;
       }
       w = PrepareSpeech(spoken);

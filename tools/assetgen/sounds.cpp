@@ -34,7 +34,8 @@ void AddBrass(Buffer& b, double start, double length, double hz, double gain) {
   double phase = 0;
   for (size_t i = 0; i < n && s0 + i < b.size(); ++i) {
     const double t = static_cast<double>(i) / kRate;
-    const double env = std::min(1.0, t / 0.025) * std::min(1.0, (length - t) / 0.06) * (0.85 + 0.15 * std::exp(-t * 8));
+    const double env = std::min(1.0, t / 0.025) * std::min(1.0, (length - t) / 0.06) *
+                       (0.85 + 0.15 * std::exp(-t * 8));
     const double vib = 1 + 0.004 * std::sin(2 * M_PI * 5.5 * t) * std::min(1.0, t / 0.2);
     phase += 2 * M_PI * hz * vib / kRate;
     double v = 0;
@@ -52,7 +53,8 @@ void AddBell(Buffer& b, double start, double hz, double gain, double decay) {
     const double t = static_cast<double>(i) / kRate;
     if (t > 6 / decay) break;
     double v = 0;
-    for (int k = 0; k < 5; ++k) v += amps[k] * std::sin(2 * M_PI * hz * ratios[k] * t) * std::exp(-t * decay * (1 + k * 0.6));
+    for (int k = 0; k < 5; ++k)
+      v += amps[k] * std::sin(2 * M_PI * hz * ratios[k] * t) * std::exp(-t * decay * (1 + k * 0.6));
     b[s0 + i] += gain * v * std::min(1.0, t / 0.002);
   }
 }
@@ -63,7 +65,8 @@ Wave Finish(const Buffer& b, double peak = 0.8) {
   Wave w;
   w.samples.resize(b.size());
   for (size_t i = 0; i < b.size(); ++i)
-    w.samples[i] = static_cast<int16_t>(std::lround(std::clamp(b[i] / top * peak, -1.0, 1.0) * 32767));
+    w.samples[i] =
+        static_cast<int16_t>(std::lround(std::clamp(b[i] / top * peak, -1.0, 1.0) * 32767));
   // Never end on a click.
   const size_t fade = std::min<size_t>(w.samples.size(), kRate / 200);
   for (size_t i = 0; i < fade; ++i) {
@@ -117,9 +120,11 @@ bool ReadWav(const std::string& path, Wave& out, std::string& error) {
   std::vector<uint8_t> bytes;
   uint8_t chunk[65536];
   size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
+  while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+    bytes.insert(bytes.end(), chunk, chunk + got);
   std::fclose(f);
-  if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
+  if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
+      std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
     error = "not a RIFF wave file";
     return false;
   }
@@ -212,7 +217,8 @@ Wave MakeGate() {
     double v = low * std::exp(-t * 14) * 1.2;
     v += 0.9 * std::sin(2 * M_PI * 62 * t) * std::exp(-t * 18);
     const double metal[] = {187, 412, 659, 1131, 1702};
-    for (int k = 0; k < 5; ++k) v += 0.22 * std::sin(2 * M_PI * metal[k] * t + k) * std::exp(-t * (9 + 3 * k));
+    for (int k = 0; k < 5; ++k)
+      v += 0.22 * std::sin(2 * M_PI * metal[k] * t + k) * std::exp(-t * (9 + 3 * k));
     b[i] = v * std::min(1.0, t / 0.001);
   }
   for (double delay : {0.05, 0.09, 0.12}) {
@@ -237,7 +243,8 @@ Wave MakeBite() {
   Noise noise;
   for (size_t i = 0; i < b.size(); ++i) {
     const double t = static_cast<double>(i) / kRate;
-    b[i] = (std::sin(2 * M_PI * 2200 * t) * 0.7 + noise.Next() * 0.3) * std::exp(-t * 180) * std::min(1.0, t / 0.0005);
+    b[i] = (std::sin(2 * M_PI * 2200 * t) * 0.7 + noise.Next() * 0.3) * std::exp(-t * 180) *
+           std::min(1.0, t / 0.0005);
   }
   return Finish(b, 0.6);
 }
@@ -265,7 +272,8 @@ Wave MakeHorseRun() {
           const double t = static_cast<double>(i) / kRate;
           const double thud = std::sin(2 * M_PI * pitch * t) * std::exp(-t * 45);
           const double turf = noise.Next() * std::exp(-t * 160) * 0.5;
-          b[(start + i) % n] += horseGain[h] * (k == 3 ? 1.2 : 1.0) * (thud + turf) * std::min(1.0, t / 0.001);
+          b[(start + i) % n] +=
+              horseGain[h] * (k == 3 ? 1.2 : 1.0) * (thud + turf) * std::min(1.0, t / 0.001);
         }
       }
     }
@@ -286,7 +294,8 @@ Wave MakeHorseRun() {
   for (double v : b) top = std::max(top, std::abs(v));
   Wave w;
   w.samples.resize(n);
-  for (size_t i = 0; i < n; ++i) w.samples[i] = static_cast<int16_t>(std::lround(b[i] / top * 0.7 * 32767));
+  for (size_t i = 0; i < n; ++i)
+    w.samples[i] = static_cast<int16_t>(std::lround(b[i] / top * 0.7 * 32767));
   return w;
 }
 
@@ -297,7 +306,8 @@ Wave MakeToneAnnouncement(int first, int second) {
     const size_t s0 = static_cast<size_t>(at * kRate);
     for (size_t i = 0; i < static_cast<size_t>(0.08 * kRate) && s0 + i < b.size(); ++i) {
       const double t = static_cast<double>(i) / kRate;
-      b[s0 + i] += std::sin(2 * M_PI * hz * t) * std::min(1.0, t / 0.005) * std::min(1.0, (0.08 - t) / 0.01);
+      b[s0 + i] +=
+          std::sin(2 * M_PI * hz * t) * std::min(1.0, t / 0.005) * std::min(1.0, (0.08 - t) / 0.01);
     }
   };
   double at = 0.02;

@@ -19,12 +19,12 @@ bool WriteWav(const Wave& w, const std::string& path);
 // 16-bit. False with a reason when the file is not one.
 bool ReadWav(const std::string& path, Wave& out, std::string& error);
 
-Wave MakePrepare();     // fanfare
-Wave MakeStart();       // start bell
-Wave MakeGate();        // the gates opening
-Wave MakeWin();         // win jingle
-Wave MakeBite();        // a short click
-Wave MakeHorseRun();    // gallop, loops seamlessly
+Wave MakePrepare();   // fanfare
+Wave MakeStart();     // start bell
+Wave MakeGate();      // the gates opening
+Wave MakeWin();       // win jingle
+Wave MakeBite();      // a short click
+Wave MakeHorseRun();  // gallop, loops seamlessly
 // Stand-in for a spoken pair: the two horses' numbers as tone patterns.
 Wave MakeToneAnnouncement(int first, int second);
 // A spoken pair, trimmed of leading and trailing silence and levelled.

@@ -14,20 +14,20 @@ namespace {
 // the edge descends toward the viewer at the gate and rises 15 pixels per
 // 512 as the rails of the race scene do; round the turn it is half an
 // ellipse; along the home straight it is level.
-constexpr double kOutEdgeGate = 348;   // x <= 1008
-constexpr double kOutEdgeFlat = 288;   // x >= 3056
+constexpr double kOutEdgeGate = 348;  // x <= 1008
+constexpr double kOutEdgeFlat = 288;  // x >= 3056
 constexpr double kHomeEdge = 818;
-constexpr double kTurnX = 4592;        // centre of the turn ellipse
+constexpr double kTurnX = 4592;  // centre of the turn ellipse
 constexpr double kTurnCy = (kOutEdgeFlat + kHomeEdge) / 2;
 constexpr double kTurnRy = (kHomeEdge - kOutEdgeFlat) / 2;
 constexpr double kTurnRx = 185;
-constexpr double kRailHeight = 16;     // from the ground to the top of the bar
+constexpr double kRailHeight = 16;  // from the ground to the top of the bar
 constexpr double kBar = 6;
 // Near side of the home straight. The grass in front of the outer rail also
 // hides the foot of the finish post, whose last 14 rows on the sheet are
 // shared with the first out-straight strip.
 constexpr double kOuterGround = 1079;
-constexpr double kFarGround = 90;      // far side of the out straight
+constexpr double kFarGround = 90;  // far side of the out straight
 
 constexpr Rgb kRailWhite{246, 246, 240};
 constexpr Rgb kRailShade{170, 176, 170};
@@ -186,7 +186,8 @@ void DrawFarSide(cairo_t* cr, double x0, double x1) {
   // of 512 holds four whole repeats, none of them cut at a strip end.
   const double start = std::floor((x0 - 496) / 128) * 128 + 496 - 128;
   for (double base = start; base < x1 + 128; base += 128) {
-    const double crowns[][3] = {{19, 22, 16}, {42, 16, 13}, {64, 24, 18}, {90, 18, 14}, {110, 21, 15}};
+    const double crowns[][3] = {
+        {19, 22, 16}, {42, 16, 13}, {64, 24, 18}, {90, 18, 14}, {110, 21, 15}};
     for (const auto& c : crowns) {
       SetColour(cr, kTrees);
       cairo_arc(cr, base + c[0], c[1], c[2], 0, 2 * M_PI);
@@ -304,7 +305,8 @@ void PaintFinishPost(Picture& data) {
     const double top = 744;
     const double poleEnd = kHomeEdge - top;
     for (int i = 0; i * 8 < poleEnd; ++i)
-      FillRect(cr, 2, i * 8, 4, std::min(8.0, poleEnd - i * 8), i % 2 ? Rgb{250, 250, 250} : Rgb{200, 30, 40});
+      FillRect(cr, 2, i * 8, 4, std::min(8.0, poleEnd - i * 8),
+               i % 2 ? Rgb{250, 250, 250} : Rgb{200, 30, 40});
     FillRect(cr, 1, 0, 6, 3, Rgb{40, 40, 40});
     const double lineEnd = kOuterGround - top;
     FillRect(cr, 0, poleEnd, 8, lineEnd - poleEnd, Rgb{70, 70, 70});
@@ -332,7 +334,7 @@ void PaintTrack(Picture& data) {
       {199, 1554, 186, 140, 4592, 686, false},
       {0, 2186, 255, 188, 4337, 364, false},
       {257, 2186, 255, 188, 4337, 552, false},
-      {0, 1695, 512, 101, 4104, 740, true},  // first home-straight strip
+      {0, 1695, 512, 101, 4104, 740, true},   // first home-straight strip
       {0, 1797, 512, 60, 4104, 1033, false},  // outer rail, start of the home straight
       {0, 1859, 512, 101, 3592, 740, true},   // home-straight strip
       {0, 1961, 512, 60, 3592, 1033, false},  // outer rail

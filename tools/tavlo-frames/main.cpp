@@ -30,7 +30,8 @@ using namespace tavlo;
 namespace {
 
 constexpr const char* kUsage =
-    "usage: tavlo-frames --pack FILE --opt FILE --out DIR --frames N[,N...] [--table FILE] [--seed S]\n"
+    "usage: tavlo-frames --pack FILE --opt FILE --out DIR --frames N[,N...] [--table FILE] [--seed "
+    "S]\n"
     "                    [--text]\n";
 constexpr int kMaxFrame = 100000;
 
@@ -87,7 +88,8 @@ bool ParseArgs(int argc, char** argv, Options& o, std::string& error) {
       o.out = v;
     } else if (a == "--frames") {
       if (!ParseFrames(v, o.frames)) {
-        error = "--frames takes frame numbers 1 to " + std::to_string(kMaxFrame) + " separated by commas";
+        error = "--frames takes frame numbers 1 to " + std::to_string(kMaxFrame) +
+                " separated by commas";
         return false;
       }
     } else if (a == "--seed") {
@@ -152,7 +154,8 @@ bool WritePng(const Surface& s, const std::string& path) {
       const uint16_t p = s.At(x, y);
       // Widen each channel, repeating its top bits so white stays white.
       const uint32_t r5 = p >> 11, g6 = (p >> 5) & 0x3F, b5 = p & 0x1F;
-      const uint32_t r = (r5 << 3) | (r5 >> 2), g = (g6 << 2) | (g6 >> 4), b = (b5 << 3) | (b5 >> 2);
+      const uint32_t r = (r5 << 3) | (r5 >> 2), g = (g6 << 2) | (g6 >> 4),
+                     b = (b5 << 3) | (b5 >> 2);
       row[x] = (r << 16) | (g << 8) | b;
     }
   }
@@ -258,7 +261,8 @@ int main(int argc, char** argv) {
   const std::string folder = scratch.Folder();
   std::string table = o.table;
   if (table.empty()) table = (fs::path(o.opt).parent_path() / kGameTableFileName).string();
-  if (!CopyInto(o.pack, folder + kPackFileName, error) || !CopyInto(o.opt, folder + kSettingsFileName, error)) {
+  if (!CopyInto(o.pack, folder + kPackFileName, error) ||
+      !CopyInto(o.opt, folder + kSettingsFileName, error)) {
     std::fprintf(stderr, "tavlo-frames: %s\n", error.c_str());
     return 1;
   }
@@ -293,7 +297,8 @@ int main(int argc, char** argv) {
   LoadAllSheets(g);
   LoadSounds(g, SoundEntryNames());
   if (!AnySheetLoaded(g.sheets))
-    std::fprintf(stderr, "tavlo-frames: warning: no picture could be loaded from %s\n", o.pack.c_str());
+    std::fprintf(stderr, "tavlo-frames: warning: no picture could be loaded from %s\n",
+                 o.pack.c_str());
   if (!LoadPersistentData(g)) {
     std::fprintf(stderr, "tavlo-frames: %s\n", g.persist.loadError.c_str());
     return 1;
@@ -319,8 +324,8 @@ int main(int argc, char** argv) {
       return 1;
     }
     ++written;
-    std::printf("%s (round state %d, camera %d,%d)\n", path.c_str(), g.cycle.roundState, g.cycle.cameraX,
-                g.cycle.cameraY);
+    std::printf("%s (round state %d, camera %d,%d)\n", path.c_str(), g.cycle.roundState,
+                g.cycle.cameraX, g.cycle.cameraY);
   }
   std::printf("%d frame%s written\n", written, written == 1 ? "" : "s");
   return 0;

@@ -91,9 +91,10 @@ void BuildFields() {
   a.push_back(Scalar("pairBetLimit", &OptImage::s, &Settings::pairBetLimit));
   a.push_back(Scalar("betUnit", &OptImage::s, &Settings::betUnit));
   for (size_t k = 1; k <= 15; ++k) {
-    a.push_back({"oddsSet[" + std::to_string(k) + "]", 32,
-                 [=](const OptImage& o) { return int64_t{o.s.oddsSet[k].oddsValue}; },
-                 [=](OptImage& o, int64_t v) { o.s.oddsSet[k].oddsValue = static_cast<int32_t>(v); }});
+    a.push_back(
+        {"oddsSet[" + std::to_string(k) + "]", 32,
+         [=](const OptImage& o) { return int64_t{o.s.oddsSet[k].oddsValue}; },
+         [=](OptImage& o, int64_t v) { o.s.oddsSet[k].oddsValue = static_cast<int32_t>(v); }});
   }
   a.push_back(Scalar("takenSoFar", &OptImage::c, &Controller::takenSoFar));
   a.push_back(Scalar("givenSoFar", &OptImage::c, &Controller::givenSoFar));
@@ -145,7 +146,8 @@ std::string Quote(const std::string& text, bool json) {
   std::string out = "\"";
   for (size_t i = 0; i < text.size(); ++i) {
     auto c = static_cast<unsigned char>(text[i]);
-    if (!json && c == 0xF3 && i + 3 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0xB0 &&
+    if (!json && c == 0xF3 && i + 3 < text.size() &&
+        static_cast<unsigned char>(text[i + 1]) == 0xB0 &&
         (static_cast<unsigned char>(text[i + 2]) & 0xFC) == 0x80) {
       unsigned byte = ((static_cast<unsigned char>(text[i + 2]) & 0x03) << 6) |
                       (static_cast<unsigned char>(text[i + 3]) & 0x3F);
@@ -229,10 +231,10 @@ void ShowTable(const GameTableRecord& t, int codePage, bool json) {
   std::string text = AnsiToUtf8(codePage, t.tableText.data(), t.tableText.size());
   if (json) {
     std::cout << "{\n  \"file\": \"GameTable.dat\",\n  \"codePage\": " << codePage
-              << ",\n  \"tableHead\": \"" << Hex(t.tableHead.data(), 4) << "\",\n  \"tableText\": "
-              << Quote(text, true) << ",\n  \"tableTextBytes\": \"" << Hex(t.tableText.data(), 5)
-              << "\",\n  \"savedCredits\": " << t.savedCredits << ",\n  \"tableTail\": \""
-              << Hex(t.tableTail.data(), 4) << "\"\n}\n";
+              << ",\n  \"tableHead\": \"" << Hex(t.tableHead.data(), 4)
+              << "\",\n  \"tableText\": " << Quote(text, true) << ",\n  \"tableTextBytes\": \""
+              << Hex(t.tableText.data(), 5) << "\",\n  \"savedCredits\": " << t.savedCredits
+              << ",\n  \"tableTail\": \"" << Hex(t.tableTail.data(), 4) << "\"\n}\n";
   } else {
     std::cout << "GameTable.dat (code page " << codePage << ")\n"
               << "tableHead = " << Hex(t.tableHead.data(), 4) << "\n"
@@ -290,7 +292,8 @@ bool ParseInt(const std::string& text, int64_t& value) {
   if (first == last) return false;
   auto [ptr, ec] = std::from_chars(first, last, value);
   if (ec == std::errc::result_out_of_range) {
-    value = text[0] == '-' ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
+    value =
+        text[0] == '-' ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
     return ptr == last;
   }
   return ec == std::errc() && ptr == last;
@@ -339,8 +342,10 @@ int CmdSet(HeadlessPlatform& p, const std::vector<std::string>& args) {
     int64_t v = 0;
     if (!ParseInt(value, v))
       return Fail(f->name + " needs a whole number, got \"" + value + "\"; nothing changed");
-    int64_t lo = f->bits == 16 ? std::numeric_limits<int16_t>::min() : std::numeric_limits<int32_t>::min();
-    int64_t hi = f->bits == 16 ? std::numeric_limits<int16_t>::max() : std::numeric_limits<int32_t>::max();
+    int64_t lo =
+        f->bits == 16 ? std::numeric_limits<int16_t>::min() : std::numeric_limits<int32_t>::min();
+    int64_t hi =
+        f->bits == 16 ? std::numeric_limits<int16_t>::max() : std::numeric_limits<int32_t>::max();
     if (v < lo || v > hi)
       return Fail(f->name + " = " + value + " is outside its " + std::to_string(f->bits) +
                   "-bit range " + std::to_string(lo) + " to " + std::to_string(hi) +

@@ -79,8 +79,9 @@ class ProgressBar {
     const int filled = static_cast<int>(frac * kWidth);
     std::string bar(static_cast<size_t>(filled), '#');
     bar.append(static_cast<size_t>(kWidth - filled), '.');
-    std::fprintf(stderr, "%s[%s] %3d%%  %lld/%lld rounds  %.0fs left ", tty_ ? "\r" : "", bar.c_str(),
-                 static_cast<int>(frac * 100), static_cast<long long>(done), static_cast<long long>(total), left);
+    std::fprintf(stderr, "%s[%s] %3d%%  %lld/%lld rounds  %.0fs left ", tty_ ? "\r" : "",
+                 bar.c_str(), static_cast<int>(frac * 100), static_cast<long long>(done),
+                 static_cast<long long>(total), left);
     if (finished || !tty_) std::fputc('\n', stderr);
     std::fflush(stderr);
   }
@@ -120,7 +121,8 @@ int main(int argc, char** argv) {
         return UsageError("--rounds takes a whole number of at least 1, not '" + v + "'");
       haveRounds = true;
     } else if (a == "--seed") {
-      if (!ParseNumber(v, opt.seed)) return UsageError("--seed takes a whole number from 0 up, not '" + v + "'");
+      if (!ParseNumber(v, opt.seed))
+        return UsageError("--seed takes a whole number from 0 up, not '" + v + "'");
       haveSeed = true;
     } else if (a == "--strategy") {
       if (!ParseStrategy(v, opt.strategy))

@@ -122,7 +122,8 @@ class Simulation {
       return false;
     }
     target_ = opt_.stake > 0 ? opt_.stake : std::max<int64_t>(s.minRoundBet, s.betUnit);
-    clicks_ = static_cast<int32_t>(std::min<int64_t>((target_ + s.betUnit - 1) / s.betUnit, 100000));
+    clicks_ =
+        static_cast<int32_t>(std::min<int64_t>((target_ + s.betUnit - 1) / s.betUnit, 100000));
 
     r_.startCredits = kStartCredits;
     r_.payoutPercent = s.payoutPercent;
@@ -240,7 +241,8 @@ class Simulation {
     g_.input.mouseButton = 0;
     PlaceBets(g_);  // the button comes up: the next click acts at once
     g_.input.hoveredCell = 0;
-    if (int64_t{a.credits} + a.roundBetTotal != before) Violation("credits + stakes changed while betting");
+    if (int64_t{a.credits} + a.roundBetTotal != before)
+      Violation("credits + stakes changed while betting");
     if (std::accumulate(a.bets.begin() + 1, a.bets.end(), int64_t{0}) != a.roundBetTotal)
       Violation("roundBetTotal is not the sum of the bets");
     return a.bets[static_cast<size_t>(cell)] != bet;
@@ -253,11 +255,13 @@ class Simulation {
     const auto& odds = g_.accounts.odds;
     auto at = [&](int32_t k) { return odds[static_cast<size_t>(k)]; };
     if (opt_.strategy == Strategy::Favourite) {
-      std::stable_sort(order.begin(), order.end(), [&](int32_t x, int32_t y) { return at(x) < at(y); });
+      std::stable_sort(order.begin(), order.end(),
+                       [&](int32_t x, int32_t y) { return at(x) < at(y); });
     } else if (opt_.strategy == Strategy::Longshot) {
       // Highest odds that can still win first; those that never win last.
       auto rank = [&](int32_t k) { return at(k) >= 125 ? -1 - int64_t{at(k)} : int64_t{at(k)}; };
-      std::stable_sort(order.begin(), order.end(), [&](int32_t x, int32_t y) { return rank(x) > rank(y); });
+      std::stable_sort(order.begin(), order.end(),
+                       [&](int32_t x, int32_t y) { return rank(x) > rank(y); });
     }
     return order;
   }
@@ -337,7 +341,8 @@ class Simulation {
 
   bool RunRace(std::string& error) {
     const OutcomeState& o = g_.outcome;
-    const int32_t chosen = PairIndexOf(std::min(o.winFirst, o.winSecond), std::max(o.winFirst, o.winSecond));
+    const int32_t chosen =
+        PairIndexOf(std::min(o.winFirst, o.winSecond), std::max(o.winFirst, o.winSecond));
     if (chosen == 0) Violation("the race started without a pair of two different horses");
     r_.staked += g_.accounts.roundBetTotal;
     const std::array<int32_t, 16> history = g_.record.resultHistory;
@@ -362,7 +367,8 @@ class Simulation {
       const HorsePair hp = PairHorses(pair);
       if (rec.resultHistory[1] != hp.first || rec.resultHistory[6] != hp.second ||
           rec.resultHistory[11] != rec.lastOdds[static_cast<size_t>(pair)])
-        Violation("the newest history entry does not match lastWinningPair " + std::to_string(pair));
+        Violation("the newest history entry does not match lastWinningPair " +
+                  std::to_string(pair));
       OddsTally& t = r_.byOdds[rec.lastOdds[static_cast<size_t>(pair)]];
       ++t.races;
       if (g_.accounts.roundWin > 0) {
@@ -391,7 +397,8 @@ class Simulation {
         haveMin = true;
       }
       r_.framesMax = static_cast<int32_t>(f);
-      if (seen < middle && seen + frameCounts_[f] >= middle) r_.framesMedian = static_cast<int32_t>(f);
+      if (seen < middle && seen + frameCounts_[f] >= middle)
+        r_.framesMedian = static_cast<int32_t>(f);
       seen += frameCounts_[f];
     }
   }
@@ -426,7 +433,8 @@ std::string JsonString(const std::string& s) {
       out += c;
     } else if (static_cast<unsigned char>(c) < 0x20) {
       char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
+      std::snprintf(buf, sizeof buf, "\\u%04x",
+                    static_cast<unsigned>(static_cast<unsigned char>(c)));
       out += buf;
     } else {
       out += c;
@@ -435,12 +443,18 @@ std::string JsonString(const std::string& s) {
   return out + "\"";
 }
 
-double Rtp(const Report& r) { return r.staked > 0 ? static_cast<double>(r.won) / static_cast<double>(r.staked) : 0; }
+double Rtp(const Report& r) {
+  return r.staked > 0 ? static_cast<double>(r.won) / static_cast<double>(r.staked) : 0;
+}
 double Ratio(const ControllerCycle& c) {
   return c.taken != 0 ? static_cast<double>(c.given) / static_cast<double>(c.taken) : 0;
 }
-double Fraction(int64_t n, int64_t d) { return d > 0 ? static_cast<double>(n) / static_cast<double>(d) : 0; }
-double PerSecond(const Report& r) { return r.seconds > 0 ? static_cast<double>(r.rounds) / r.seconds : 0; }
+double Fraction(int64_t n, int64_t d) {
+  return d > 0 ? static_cast<double>(n) / static_cast<double>(d) : 0;
+}
+double PerSecond(const Report& r) {
+  return r.seconds > 0 ? static_cast<double>(r.rounds) / r.seconds : 0;
+}
 
 }  // namespace
 
@@ -456,10 +470,14 @@ bool ParseStrategy(const std::string& name, Strategy& out) {
 
 const char* StrategyName(Strategy s) {
   switch (s) {
-    case Strategy::Random: return "random";
-    case Strategy::Favourite: return "favourite";
-    case Strategy::Longshot: return "longshot";
-    case Strategy::Cover: return "cover";
+    case Strategy::Random:
+      return "random";
+    case Strategy::Favourite:
+      return "favourite";
+    case Strategy::Longshot:
+      return "longshot";
+    case Strategy::Cover:
+      return "cover";
   }
   return "?";
 }
@@ -505,16 +523,16 @@ std::string FormatText(const Options& opt, const Report& r) {
       << r.payoutPercent << " %\n";
     const size_t shown = std::min<size_t>(r.cycles.size(), 10);
     for (size_t i = 0; i < shown; ++i)
-      o << "  cycle " << (i + 1) << "         taken " << r.cycles[i].taken << ", given " << r.cycles[i].given
-        << ", " << Fixed(100.0 * Ratio(r.cycles[i]), 2) << " %\n";
+      o << "  cycle " << (i + 1) << "         taken " << r.cycles[i].taken << ", given "
+        << r.cycles[i].given << ", " << Fixed(100.0 * Ratio(r.cycles[i]), 2) << " %\n";
     if (shown < r.cycles.size()) o << "  ... (--json lists every cycle)\n";
   }
   o << "\nWins by odds value (odds: races won, paid to the player, amount paid)\n";
   for (const auto& [odds, t] : r.byOdds)
-    o << "  " << odds << ": " << t.races << " (" << Fixed(100.0 * Fraction(t.races, r.rounds), 2) << " %), "
-      << t.paid << ", " << t.won << "\n";
-  o << "\nFrames per race   min " << r.framesMin << ", median " << r.framesMedian << ", max " << r.framesMax
-    << "\n";
+    o << "  " << odds << ": " << t.races << " (" << Fixed(100.0 * Fraction(t.races, r.rounds), 2)
+      << " %), " << t.paid << ", " << t.won << "\n";
+  o << "\nFrames per race   min " << r.framesMin << ", median " << r.framesMedian << ", max "
+    << r.framesMax << "\n";
   o << "Chosen pair home  " << r.chosenFirstSecond << " of " << r.rounds << " ("
     << Fixed(100.0 * Fraction(r.chosenFirstSecond, r.rounds), 4) << " %)\n";
   o << "Invariants broken " << r.violations << "\n";
@@ -531,7 +549,8 @@ std::string FormatJson(const Options& opt, const Report& r) {
     << ",\"end_credits\":" << r.endCredits << ",\"restarts\":" << r.restarts
     << ",\"restart_deposits\":" << r.restartDeposits << ",\"payout_percent\":" << r.payoutPercent
     << ",\"take_target\":" << r.takeTarget << ",\"give_target\":" << r.giveTarget
-    << ",\"phase_switches\":{\"take_to_give\":" << r.takeToGive << ",\"give_to_take\":" << r.giveToTake << "}"
+    << ",\"phase_switches\":{\"take_to_give\":" << r.takeToGive
+    << ",\"give_to_take\":" << r.giveToTake << "}"
     << ",\"cycles\":[";
   for (size_t i = 0; i < r.cycles.size(); ++i)
     o << (i ? "," : "") << "{\"taken\":" << r.cycles[i].taken << ",\"given\":" << r.cycles[i].given
@@ -548,8 +567,10 @@ std::string FormatJson(const Options& opt, const Report& r) {
     << ",\"chosen_pair_first_second\":" << Fixed(Fraction(r.chosenFirstSecond, r.rounds), 6)
     << ",\"chosen_pair_misses\":" << (r.rounds - r.chosenFirstSecond)
     << ",\"invariant_violations\":" << r.violations << ",\"violation_samples\":[";
-  for (size_t i = 0; i < r.violationSamples.size(); ++i) o << (i ? "," : "") << JsonString(r.violationSamples[i]);
-  o << "],\"seconds\":" << Fixed(r.seconds, 3) << ",\"rounds_per_second\":" << Fixed(PerSecond(r), 1) << "}\n";
+  for (size_t i = 0; i < r.violationSamples.size(); ++i)
+    o << (i ? "," : "") << JsonString(r.violationSamples[i]);
+  o << "],\"seconds\":" << Fixed(r.seconds, 3)
+    << ",\"rounds_per_second\":" << Fixed(PerSecond(r), 1) << "}\n";
   return o.str();
 }
 

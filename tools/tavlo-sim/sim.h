@@ -67,7 +67,8 @@ using Progress = std::function<void(int64_t done, int64_t total)>;
 
 // False with a message when the file or its settings can't be simulated, or
 // the game stops being able to run a race.
-bool Run(const Options& opt, Report& report, std::string& error, const Progress& progress = nullptr);
+bool Run(const Options& opt, Report& report, std::string& error,
+         const Progress& progress = nullptr);
 
 std::string FormatText(const Options& opt, const Report& r);
 std::string FormatJson(const Options& opt, const Report& r);

@@ -38,8 +38,8 @@ class HeadlessPlatform : public PosixPlatform {
   bool active = true;
   bool closeRequest = false;  // delivered by the next PumpEvents, then cleared
   bool restoreRequest = false;
-  int64_t counter = 0;               // ReadCounter returns this...
-  int64_t counterStep = 33333;       // ...and then adds this
+  int64_t counter = 0;          // ReadCounter returns this...
+  int64_t counterStep = 33333;  // ...and then adds this
   int64_t frequency = 1000000;
   std::string programFolder = "./";  // files beside the "program"
   std::string tempFolder;            // "" = the system's
@@ -96,7 +96,9 @@ class HeadlessPlatform : public PosixPlatform {
   int AnsiCodePage() override;
 
   // Helpers for tests.
-  void PressKey(int scanCode, bool down = true) { keys[static_cast<size_t>(scanCode)] = down ? 1 : 0; }
+  void PressKey(int scanCode, bool down = true) {
+    keys[static_cast<size_t>(scanCode)] = down ? 1 : 0;
+  }
   void ReleaseAllKeys() { keys.fill(0); }
   int CountSounds(SoundEvent::Kind kind, int slot) const;
 

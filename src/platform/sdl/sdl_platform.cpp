@@ -410,8 +410,8 @@ bool SdlPlatform::PresentToWindowSurface(const Surface& backBuffer) {
     columnMap_.back() = backBuffer.width;
   }
   // The usual desktop formats take a few shifts instead of the table.
-  const bool fastXrgb =
-      ws->format->format == SDL_PIXELFORMAT_RGB888 || ws->format->format == SDL_PIXELFORMAT_ARGB8888;
+  const bool fastXrgb = ws->format->format == SDL_PIXELFORMAT_RGB888 ||
+                        ws->format->format == SDL_PIXELFORMAT_ARGB8888;
   if (SDL_MUSTLOCK(ws) && SDL_LockSurface(ws) != 0) return false;
   auto* dst = static_cast<uint8_t*>(ws->pixels);
   const uint16_t* prevRow = nullptr;
@@ -432,15 +432,16 @@ bool SdlPlatform::PresentToWindowSurface(const Surface& backBuffer) {
         for (int sx = 0; sx < backBuffer.width; ++sx) {
           const uint32_t c = src[sx];
           const uint32_t r = (c >> 11) & 31, g = (c >> 5) & 63, b = c & 31;
-          rowPixels_[static_cast<size_t>(sx)] =
-              0xFF000000u | ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
+          rowPixels_[static_cast<size_t>(sx)] = 0xFF000000u | ((r << 3 | r >> 2) << 16) |
+                                                ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
         }
       } else {
         for (int sx = 0; sx < backBuffer.width; ++sx)
           rowPixels_[static_cast<size_t>(sx)] = lut_[src[sx]];
       }
       auto* o = reinterpret_cast<uint32_t*>(out);
-      for (int x = 0; x < ws->w; ++x) o[x] = rowPixels_[static_cast<size_t>(columnMap_[static_cast<size_t>(x)])];
+      for (int x = 0; x < ws->w; ++x)
+        o[x] = rowPixels_[static_cast<size_t>(columnMap_[static_cast<size_t>(x)])];
     } else if (ws->format->format == SDL_PIXELFORMAT_RGB565) {
       auto* o = reinterpret_cast<uint16_t*>(out);
       for (int x = 0; x < ws->w; ++x) o[x] = src[columnMap_[static_cast<size_t>(x)]];

@@ -66,11 +66,11 @@ class SdlPlatform : public PosixPlatform {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   int textureW_ = 0, textureH_ = 0;
-  bool useRenderer_ = false;             // the window surface could not be had
-  uint32_t lutFormat_ = 0;               // window pixel format the table is for
-  std::vector<uint32_t> lut_;            // RGB565 -> window pixel
-  std::vector<int> columnMap_;           // window x -> back-buffer x
-  std::vector<uint32_t> rowPixels_;      // one back-buffer row in the window's format
+  bool useRenderer_ = false;         // the window surface could not be had
+  uint32_t lutFormat_ = 0;           // window pixel format the table is for
+  std::vector<uint32_t> lut_;        // RGB565 -> window pixel
+  std::vector<int> columnMap_;       // window x -> back-buffer x
+  std::vector<uint32_t> rowPixels_;  // one back-buffer row in the window's format
   SDL_Cursor* arrow_ = nullptr;
   SDL_Cursor* hand_ = nullptr;
   bool pointerKnown_ = false;

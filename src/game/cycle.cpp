@@ -19,9 +19,8 @@ void EnterRecap(Game& g) {
   PlaySoundCue(g, Prepare, 0, 0);
 }
 
-void TakeHomeOrder(Game& g) {
-  for (size_t i = 1; i <= 6; ++i)
-    g.cycle.homeOrder[i] = static_cast<int16_t>(g.race.orderByY[7 - i]);
+void TakeHomeOrder(RoundCycle& c, const RaceState& r) {
+  for (size_t i = 1; i <= 6; ++i) c.homeOrder[i] = static_cast<int16_t>(r.orderByY[7 - i]);
 }
 
 }  // namespace
@@ -87,16 +86,15 @@ void HandleKeys(Game& g) {
   }
 }
 
-void StepRaceCamera(Game& g) {
-  RoundCycle& c = g.cycle;
-  const RaceState& r = g.race;
+CameraCue StepRaceCamera(RoundCycle& c, const RaceState& r) {
+  CameraCue cue = CameraCue::None;
   switch (c.racePhase) {
     case PanToGate:
       c.cameraX += c.cameraSpeed;
       if (c.cameraX > 496) {
         c.cameraSpeed = 15;
         c.racePhase = FollowOut;
-        PlaySoundCue(g, StartSound, 0, 0);
+        cue = CameraCue::StartSound;
       }
       break;
     case FollowOut: {
@@ -104,7 +102,7 @@ void StepRaceCamera(Game& g) {
       if (ValidHorse(lead) && c.cameraX < r.horseX[static_cast<size_t>(lead)] - 300)
         c.cameraX = r.horseX[static_cast<size_t>(lead)] - 300;
       if (c.cameraX >= 4141) {
-        PlaySoundCue(g, HorseRun, 0, -1);
+        cue = CameraCue::HorseRun;
         c.racePhase = TurnPan;
       }
       break;
@@ -113,7 +111,7 @@ void StepRaceCamera(Game& g) {
       c.cameraX += c.cameraSpeed;
       if (c.cameraX > 4450) c.cameraY += c.cameraSpeed;
       if (c.cameraX >= 4600) {
-        TakeHomeOrder(g);
+        TakeHomeOrder(c, r);
         c.cameraX = 4600;
         c.cameraSpeed = 5;
         c.racePhase = FollowTurn;
@@ -126,7 +124,7 @@ void StepRaceCamera(Game& g) {
       if (ValidHorse(low) && c.cameraY < r.horseY[static_cast<size_t>(low)] - 200)
         c.cameraY = r.horseY[static_cast<size_t>(low)] - 200;
       if (c.cameraY >= 600) {
-        TakeHomeOrder(g);
+        TakeHomeOrder(c, r);
         c.cameraSpeed = 5;
         c.racePhase = DropToStraight;
       }
@@ -155,6 +153,20 @@ void StepRaceCamera(Game& g) {
       }
       break;
     default:
+      break;
+  }
+  return cue;
+}
+
+void StepRaceCamera(Game& g) {
+  switch (StepRaceCamera(g.cycle, g.race)) {
+    case CameraCue::StartSound:
+      PlaySoundCue(g, StartSound, 0, 0);
+      break;
+    case CameraCue::HorseRun:
+      PlaySoundCue(g, HorseRun, 0, -1);
+      break;
+    case CameraCue::None:
       break;
   }
 }

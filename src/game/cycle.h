@@ -7,6 +7,7 @@
 namespace tavlo {
 
 struct Game;
+struct RaceState;
 
 enum RoundState : int32_t {
   ToBoard = 0,
@@ -48,6 +49,10 @@ void HandleKeys(Game& g);
 void RunGameFrame(Game& g);
 // The race camera step for racePhase, run after RunRaceFrame.
 void StepRaceCamera(Game& g);
+// The same step on the cycle and the race alone; it names the sound that
+// the step starts instead of playing it.
+enum class CameraCue { None, StartSound, HorseRun };
+CameraCue StepRaceCamera(RoundCycle& c, const RaceState& r);
 // Gives back the round's stakes and updates the controller: what Esc does
 // in Betting before it quits (a close request does the same).
 void RefundRoundStakes(Game& g);

@@ -296,13 +296,13 @@ struct LaneList {
   bool onceEach = true;  // no horse holds two lanes
 };
 
-LaneList HomeLanes(const Game& g) {
+LaneList HomeLanes(const RaceState& r, const std::array<int16_t, 7>& homeOrder) {
   LaneList list;
   uint32_t seen = 0;
   uint32_t twice = 0;
   for (size_t k = 1; k <= 6; ++k) {
-    const size_t h = H(g.cycle.homeOrder[k]);
-    if (h == 0 || g.race.horseLeg[h] != 8) continue;
+    const size_t h = H(homeOrder[k]);
+    if (h == 0 || r.horseLeg[h] != 8) continue;
     twice |= seen & (1u << h);
     seen |= 1u << h;
     list.horse[list.count] = static_cast<uint8_t>(h);
@@ -338,14 +338,13 @@ void SetTarget(RaceState& r, size_t i, int16_t target, int16_t surge) {
   r.horseSurge[i] = surge;
 }
 
-void SteerHome(Game& g, size_t i) {
-  RaceState& r = g.race;
-  const size_t first = H(g.outcome.winFirst);
-  const size_t second = H(g.outcome.winSecond);
+void SteerHome(RaceState& r, const RoundCycle& c, const OutcomeState& o, size_t i) {
+  const size_t first = H(o.winFirst);
+  const size_t second = H(o.winSecond);
   const int32_t x = r.horseX[i];
   const int32_t hi = static_cast<int32_t>(i);
 
-  if (x > r.horseX[first] + 250 || x > g.cycle.cameraX + 400) {
+  if (x > r.horseX[first] + 250 || x > c.cameraX + 400) {
     SetTarget(r, i, 22, -1);
   } else {
     SetTarget(r, i, 20, 0);
@@ -377,40 +376,20 @@ void SteerHome(Game& g, size_t i) {
   }
 }
 
-void FinishRace(Game& g) {
-  RaceState& r = g.race;
-  RoundRecord& rec = g.record;
+// The finish's changes to the race and the camera: the two leaders become
+// winFirst and winSecond, smaller first, and the view rests on the finish.
+void FinishRaceState(RaceState& r, RoundCycle& c, OutcomeState& o) {
   const int32_t a = r.orderByX[1];
   const int32_t b = r.orderByX[2];
-  g.outcome.winFirst = I16(std::min(a, b));
-  g.outcome.winSecond = I16(std::max(a, b));
-  const int32_t pair = PairIndexOf(g.outcome.winFirst, g.outcome.winSecond);
-  rec.lastWinningPair = pair;
-  const size_t p = static_cast<size_t>(pair);  // 0..15; entry 0 is never staked
-
-  for (size_t group = 0; group < 3; ++group) {
-    const size_t base = group * 5;
-    for (size_t e = 5; e >= 2; --e) rec.resultHistory[base + e] = rec.resultHistory[base + e - 1];
-  }
-  rec.resultHistory[1] = g.outcome.winFirst;
-  rec.resultHistory[6] = g.outcome.winSecond;
-  rec.resultHistory[11] = rec.lastOdds[p];
-
-  g.cycle.cameraX = 0;
-  PlaySoundCue(g, HorseRun, -1, 0);
-  g.cycle.roundState = Finished;
-
-  if (rec.lastBets[p] > 0) {
-    // A large stake on long odds must not wrap round to a loss.
-    g.accounts.roundWin = MulClamped(rec.lastBets[p], rec.lastOdds[p]);
-    PlaySoundCue(g, Win, 0, 0);
-  }
+  o.winFirst = I16(std::min(a, b));
+  o.winSecond = I16(std::max(a, b));
+  c.cameraX = 0;
+  c.roundState = Finished;
   r.strideCounter = 0;
 }
 
 // Returns true when the race finished on this tick.
-bool StrideTick(Game& g) {
-  RaceState& r = g.race;
+bool StrideTick(RaceState& r, RoundCycle& c, OutcomeState& o) {
   for (size_t i = 1; i <= 6; ++i) {
     r.horseColumnX[i] = r.horseColumnX[i] >= 384 ? I16(0) : I16(r.horseColumnX[i] + 128);
 
@@ -420,7 +399,7 @@ bool StrideTick(Game& g) {
       case 1:
         if (x >= 4000) {
           r.horseTargetPace[i] = 5;
-        } else if (x < g.cycle.cameraX - 100) {
+        } else if (x < c.cameraX - 100) {
           SetTarget(r, i, 20, -1);
         } else {
           SetTarget(r, i, 15, 0);
@@ -463,7 +442,7 @@ bool StrideTick(Game& g) {
       case 7:
         // Until the camera has written homeOrder the horse has no lane and waits.
         for (size_t k = 1; k <= 6; ++k) {
-          if (H(g.cycle.homeOrder[k]) == i) {
+          if (H(c.homeOrder[k]) == i) {
             if (y >= kLaneY[k]) {
               r.horseLeg[i] = 8;
               r.horseFrameY[i] = 616;
@@ -473,9 +452,9 @@ bool StrideTick(Game& g) {
         }
         break;
       case 8:
-        SteerHome(g, i);
+        SteerHome(r, c, o, i);
         if (r.horseX[H(r.orderByX[1])] <= kFinishLineX) {
-          FinishRace(g);
+          FinishRaceState(r, c, o);
           return true;
         }
         break;
@@ -486,26 +465,25 @@ bool StrideTick(Game& g) {
   return false;
 }
 
-}  // namespace
-
-void RunRaceFrame(Game& g) {
-  RaceState& r = g.race;
+// One frame; the horses are drawn into `drawTo` when there is one. True
+// when the race finished in it.
+bool RaceFrame(RaceState& r, RoundCycle& c, OutcomeState& o, Game* drawTo) {
   SortHorses(r.horseX, r.orderByX);
   SortHorses(r.horseY, r.orderByY);
 
-  const bool draw = g.media.hasBackBuffer;
-  if (g.cycle.cameraX < 496 && g.cycle.cameraY <= 0) {
-    if (draw) DrawGate(g);
+  const bool draw = drawTo != nullptr;
+  if (c.cameraX < 496 && c.cameraY <= 0) {
+    if (draw) DrawGate(*drawTo);
   } else {
     LaneList lanes;
-    if (g.cycle.racePhase >= DropToStraight) lanes = HomeLanes(g);
+    if (c.racePhase >= DropToStraight) lanes = HomeLanes(r, c.homeOrder);
     const bool outStraight = AnyOnOutStraight(r);
     StepPaces(r);
     if (draw || outStraight || !lanes.onceEach) {
       for (size_t i = 1; i <= 6; ++i) {
         MoveHorse(r, i);
         NudgeLanes(r, lanes);
-        if (draw) DrawHorse(g, r.orderByY[i]);
+        if (draw) DrawHorse(*drawTo, r.orderByY[i]);
       }
     } else {
       MoveHorsesOffStraight(r);
@@ -514,10 +492,44 @@ void RunRaceFrame(Game& g) {
   }
 
   if (r.strideCounter >= 2) {
-    if (StrideTick(g)) return;
+    if (StrideTick(r, c, o)) return true;
     r.strideCounter = 0;
   } else {
     ++r.strideCounter;
+  }
+  return false;
+}
+
+}  // namespace
+
+void RunRaceFrame(Game& g) {
+  if (RaceFrame(g.race, g.cycle, g.outcome, g.media.hasBackBuffer ? &g : nullptr))
+    RecordRaceResult(g);
+}
+
+bool StepRaceFrame(RaceState& r, RoundCycle& c, OutcomeState& o) {
+  return RaceFrame(r, c, o, nullptr);
+}
+
+void RecordRaceResult(Game& g) {
+  RoundRecord& rec = g.record;
+  const int32_t pair = PairIndexOf(g.outcome.winFirst, g.outcome.winSecond);
+  rec.lastWinningPair = pair;
+  const size_t p = static_cast<size_t>(pair);  // 0..15; entry 0 is never staked
+
+  for (size_t group = 0; group < 3; ++group) {
+    const size_t base = group * 5;
+    for (size_t e = 5; e >= 2; --e) rec.resultHistory[base + e] = rec.resultHistory[base + e - 1];
+  }
+  rec.resultHistory[1] = g.outcome.winFirst;
+  rec.resultHistory[6] = g.outcome.winSecond;
+  rec.resultHistory[11] = rec.lastOdds[p];
+
+  PlaySoundCue(g, HorseRun, -1, 0);
+  if (rec.lastBets[p] > 0) {
+    // A large stake on long odds must not wrap round to a loss.
+    g.accounts.roundWin = MulClamped(rec.lastBets[p], rec.lastOdds[p]);
+    PlaySoundCue(g, Win, 0, 0);
   }
 }
 

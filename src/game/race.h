@@ -7,6 +7,8 @@
 namespace tavlo {
 
 struct Game;
+struct RoundCycle;
+struct OutcomeState;
 
 struct RaceState {
   std::array<int16_t, 7> horseX{};  // [1..6]
@@ -30,6 +32,15 @@ enum OutStraightMode { BelowTest, AheadTest };
 
 // Race simulation.
 void RunRaceFrame(Game& g);
+// One race frame on the race's own state, the cycle's camera and homeOrder
+// and the chosen horses, with nothing drawn or heard. True when the race
+// finished in it; the finish then has made its changes to that state (the
+// leaders in winFirst and winSecond, smaller first; cameraX 0; Finished)
+// but recorded and paid nothing.
+bool StepRaceFrame(RaceState& r, RoundCycle& c, OutcomeState& o);
+// The rest of the finish, once the race stands at it: lastWinningPair,
+// resultHistory, roundWin and the finish's sounds.
+void RecordRaceResult(Game& g);
 int32_t PairIndexOf(int16_t first, int16_t second);
 int32_t OutStraightTest(const Game& g, int32_t horse, OutStraightMode mode);
 

@@ -8,6 +8,7 @@
 namespace tavlo {
 
 struct Game;
+class RaceTable;
 
 // The player's accounts and the current round.
 struct Accounts {
@@ -29,6 +30,9 @@ struct OutcomeState {
   int32_t bannedOdds = 0;
   int16_t winFirst = 0;
   int16_t winSecond = 0;
+  // When set, the look-ahead at the race start reads the race's outcome
+  // here instead of running it (the simulator's memo). Not owned.
+  const RaceTable* raceTable = nullptr;
 };
 
 struct Controller {

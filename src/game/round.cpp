@@ -1,8 +1,11 @@
 #include <array>
+#include <climits>
 #include <cmath>
+#include <utility>
 
 #include "game/checked.h"
 #include "game/game.h"
+#include "game/race_table.h"
 
 namespace tavlo {
 
@@ -12,6 +15,13 @@ constexpr int32_t kNeverWins = 125;  // odds from this value up are never drawn
 
 constexpr std::array<int16_t, 7> kGateX{0, 513, 545, 577, 609, 641, 673};
 constexpr std::array<int16_t, 7> kGateY{0, 236, 207, 177, 148, 118, 89};
+
+// Draws evenly among the pool's first n pairs.
+int32_t DrawFromPool(Game& g, const std::array<int32_t, 15>& pool, size_t n) {
+  auto i = static_cast<size_t>(std::floor(NextFraction(g.rng) * static_cast<double>(n)));
+  if (i >= n) i = n - 1;  // a scripted fraction of 1 or more
+  return pool[i];
+}
 
 // When no pair qualifies the race still needs two different horses: one
 // pair drawn evenly among those that can win at all (odds below 125), or
@@ -25,9 +35,104 @@ int32_t DrawAnyPair(Game& g) {
   if (n == 0) {
     for (int32_t k = 1; k <= 15; ++k) pool[n++] = k;
   }
-  auto i = static_cast<size_t>(std::floor(NextFraction(g.rng) * static_cast<double>(n)));
-  if (i >= n) i = n - 1;  // a scripted fraction of 1 or more
-  return pool[i];
+  return DrawFromPool(g, pool, n);
+}
+
+// In the take phase every pair that could win would pay more than the
+// stakes: the race goes to one of those that pay least, so the round
+// overpays as little as it can.
+int32_t DrawLeastPayingPair(Game& g) {
+  const Accounts& a = g.accounts;
+  bool any = false;
+  for (int32_t k = 1; k <= 15; ++k) any |= a.odds[static_cast<size_t>(k)] < kNeverWins;
+  int64_t least = INT64_MAX;
+  std::array<int32_t, 15> pool{};
+  size_t n = 0;
+  for (int32_t k = 1; k <= 15; ++k) {
+    const auto i = static_cast<size_t>(k);
+    if (any && a.odds[i] >= kNeverWins) continue;
+    const int64_t payout = static_cast<int64_t>(a.bets[i]) * a.odds[i];
+    if (payout < least) {
+      least = payout;
+      n = 0;
+    }
+    if (payout == least) pool[n++] = k;
+  }
+  return DrawFromPool(g, pool, n);
+}
+
+// The design's draw of the starting paces.
+void DrawPaces(Game& g) {
+  RaceState& r = g.race;
+  for (size_t h = 1; h <= 6; ++h) r.horsePace[h] = static_cast<int16_t>(RandomInRange(g, 1, 5));
+  for (size_t h = 1; h <= 6; ++h) {
+    const int16_t pace = r.horsePace[h];
+    r.horseColumnX[h] = pace == 1 ? 0 : pace == 2 ? 128 : pace == 3 ? 256 : 384;
+  }
+}
+
+// Random redraws of the paces before the look-ahead gives up drawing and
+// searches the paces in order. Both orders of a pair miss for at most a
+// few per cent of paces, so eight misses in a row do not come up.
+constexpr int32_t kMaxPaceRedraws = 8;
+
+enum class Ahead { Home, Missed, Unknown };
+
+// The race that would start now, run ahead with nothing drawn or heard.
+Ahead LookAhead(const Game& g, int32_t pair) {
+  RoundCycle c = g.cycle;
+  c.racePhase = PanToGate;  // as the race starts
+  c.roundState = Racing;
+  RaceOutcome ahead;
+  const RaceTable* table = g.outcome.raceTable;
+  if (table != nullptr && table->Built() && IsRaceStart(g.race, c)) {
+    RaceInputs in;
+    in.paces = g.race.horsePace;
+    in.winFirst = g.outcome.winFirst;
+    in.winSecond = g.outcome.winSecond;
+    const RaceOutcome* known = table->Find(in);
+    ahead = known != nullptr ? *known : RunRaceAhead(g.race, c, g.outcome);
+  } else {
+    ahead = RunRaceAhead(g.race, c, g.outcome);
+  }
+  if (ahead.frames == 0) return Ahead::Unknown;  // no finish: nothing to mend
+  return RecordedPair(ahead) == pair ? Ahead::Home : Ahead::Missed;
+}
+
+// Either order of the pair with the paces as they stand.
+bool TryBothOrders(Game& g, int32_t pair) {
+  OutcomeState& o = g.outcome;
+  if (LookAhead(g, pair) != Ahead::Missed) return true;
+  std::swap(o.winFirst, o.winSecond);
+  if (LookAhead(g, pair) != Ahead::Missed) return true;
+  std::swap(o.winFirst, o.winSecond);  // the drawn order for the next paces
+  return false;
+}
+
+// The steering misses the chosen pair in a few races: those are mended by
+// the other order of the pair or by new paces, so that the race shown is
+// the designed race for inputs that bring the pair home.
+void BringChosenPairHome(Game& g, int32_t pair) {
+  for (int32_t redraw = 0;; ++redraw) {
+    if (TryBothOrders(g, pair)) return;
+    if (redraw == kMaxPaceRedraws) break;
+    DrawPaces(g);
+  }
+  // Every pair has paces that bring it home (the simulator's exhaustive
+  // run shows it); search them in order.
+  const std::array<int16_t, 7> drawn = g.race.horsePace;
+  const std::array<int16_t, 7> drawnColumns = g.race.horseColumnX;
+  for (int32_t set = 0; set < kPaceSets; ++set) {
+    const RaceInputs in = RaceInputsAt(set * kOrderedPairs);
+    for (size_t h = 1; h <= 6; ++h) {
+      const int16_t pace = in.paces[h];
+      g.race.horsePace[h] = pace;
+      g.race.horseColumnX[h] = pace == 1 ? 0 : pace == 2 ? 128 : pace == 3 ? 256 : 384;
+    }
+    if (TryBothOrders(g, pair)) return;
+  }
+  g.race.horsePace = drawn;  // not reached
+  g.race.horseColumnX = drawnColumns;
 }
 
 }  // namespace
@@ -80,15 +185,12 @@ void ResetRound(Game& g) {
 
 void StartRace(Game& g) {
   Accounts& a = g.accounts;
-  RaceState& r = g.race;
   int32_t pair = ChooseWinningPair(g);
-  if (pair == 0) pair = DrawAnyPair(g);  // streak state left as it was
+  // Streak state left as it was.
+  if (pair == 0) pair = g.controller.givingPhase == 0 ? DrawLeastPayingPair(g) : DrawAnyPair(g);
   AssignFinishers(g, pair);
-  for (size_t h = 1; h <= 6; ++h) r.horsePace[h] = static_cast<int16_t>(RandomInRange(g, 1, 5));
-  for (size_t h = 1; h <= 6; ++h) {
-    const int16_t pace = r.horsePace[h];
-    r.horseColumnX[h] = pace == 1 ? 0 : pace == 2 ? 128 : pace == 3 ? 256 : 384;
-  }
+  DrawPaces(g);
+  BringChosenPairHome(g, pair);
   SaveCreditsToTable(g);  // the balance after the round's stakes
   for (size_t k = 1; k <= 15; ++k) {
     g.record.lastOdds[k] = a.odds[k];

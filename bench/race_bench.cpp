@@ -59,12 +59,16 @@ struct OptFile {
 };
 
 // Whole rounds as the simulator plays them: betting, race, result, recap.
+// Argument 1: rounds per run; argument 2: 1 looks races up in the race
+// table (filled on demand on this thread), 0 runs every frame.
 void BM_SimulatorRounds(benchmark::State& state) {
   static OptFile file;
   sim::Options opt;
   opt.optPath = file.folder + "/TAVLO.opt";
   opt.rounds = state.range(0);
   opt.strategy = sim::Strategy::Random;
+  opt.memo = state.range(1) != 0;
+  opt.jobs = 1;
   int64_t rounds = 0;
   for (auto _ : state) {
     ++opt.seed;
@@ -79,7 +83,39 @@ void BM_SimulatorRounds(benchmark::State& state) {
   state.counters["rounds_per_second"] =
       benchmark::Counter(static_cast<double>(rounds), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_SimulatorRounds)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SimulatorRounds)
+    ->Args({200, 0})
+    ->Args({200, 1})
+    ->Args({20000, 0})
+    ->Args({20000, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// The operator's audit: a million rounds end to end, the race table's fill
+// included, on N threads (1: on demand, on this thread alone). Wall time.
+void BM_SimulatorMillionRounds(benchmark::State& state) {
+  static OptFile file;
+  sim::Options opt;
+  opt.optPath = file.folder + "/TAVLO.opt";
+  opt.rounds = 1000000;
+  opt.seed = 1;
+  opt.strategy = sim::Strategy::Random;
+  opt.jobs = static_cast<int32_t>(state.range(0));
+  for (auto _ : state) {
+    sim::Report report;
+    std::string error;
+    if (!sim::Run(opt, report, error)) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
+    state.counters["rounds_per_second"] = static_cast<double>(report.rounds) / report.seconds;
+  }
+}
+BENCHMARK(BM_SimulatorMillionRounds)
+    ->Arg(1)
+    ->Arg(15)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 }  // namespace
 

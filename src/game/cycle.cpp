@@ -1,6 +1,7 @@
 // The round cycle: keys, the frame sequence, the page scrolls and the race
 // camera.
 #include "game/game.h"
+#include "game/race_table.h"
 
 namespace tavlo {
 
@@ -228,15 +229,41 @@ void RunGameFrame(Game& g) {
 
   DrawStatusBar(g);
 
-  if (c.blinkCounter >= 10) {
-    c.blinkCounter = 0;
-    c.blinkOn = !c.blinkOn;
-  } else {
-    ++c.blinkCounter;
-  }
+  StepBlink(c, 1);
 
   PlaceBets(g);
   PresentFrame(g);
+}
+
+void StepBlink(RoundCycle& c, int32_t frames) {
+  if (frames <= 0) return;
+  // Frames until the next flip; after it the counter runs 0..10 again, a
+  // flip every 11 frames.
+  const int32_t untilFlip = c.blinkCounter >= 10 ? 1 : 11 - c.blinkCounter;
+  if (frames < untilFlip) {
+    c.blinkCounter = static_cast<int16_t>(c.blinkCounter + frames);
+    return;
+  }
+  const int32_t after = frames - untilFlip;
+  const bool flips = (1 + after / 11) % 2 != 0;
+  if (flips) c.blinkOn = !c.blinkOn;
+  c.blinkCounter = static_cast<int16_t>(after % 11);
+}
+
+bool RunKnownRace(Game& g, const RaceOutcome& out) {
+  RoundCycle& c = g.cycle;
+  if (g.media.hasBackBuffer || c.roundState != Racing || out.frames == 0) return false;
+  // The camera's two sounds, in the order the frames would start them.
+  PlaySoundCue(g, StartSound, 0, 0);
+  PlaySoundCue(g, HorseRun, 0, -1);
+  ApplyRaceEnd(out, g.race, c, g.outcome);
+  RecordRaceResult(g);
+  StepBlink(c, out.frames);
+  // Each frame's betting step: with the pointer idle, once is every time.
+  const bool idle =
+      (g.input.hoveredCell < 1 || g.input.hoveredCell > 15) && g.input.mouseButton == 0;
+  for (int32_t f = 0; f < (idle ? 1 : out.frames); ++f) PlaceBets(g);
+  return true;
 }
 
 }  // namespace tavlo

@@ -8,6 +8,7 @@ namespace tavlo {
 
 struct Game;
 struct RaceState;
+struct RaceOutcome;
 
 enum RoundState : int32_t {
   ToBoard = 0,
@@ -53,6 +54,14 @@ void StepRaceCamera(Game& g);
 // the step starts instead of playing it.
 enum class CameraCue { None, StartSound, HorseRun };
 CameraCue StepRaceCamera(RoundCycle& c, const RaceState& r);
+// The blink counter's step of `frames` frames.
+void StepBlink(RoundCycle& c, int32_t frames);
+// The frames of a race whose outcome is known, in one go: the race's end
+// is put in place and finished through the race's own finish, and what the
+// frames do besides the race is done as often as they would. Only while
+// Racing, from the race's start, with nothing drawn; false (and nothing
+// done) otherwise.
+bool RunKnownRace(Game& g, const RaceOutcome& out);
 // Gives back the round's stakes and updates the controller: what Esc does
 // in Betting before it quits (a close request does the same).
 void RefundRoundStakes(Game& g);

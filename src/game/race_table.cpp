@@ -5,10 +5,14 @@
 #include <chrono>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 
 namespace tavlo {
 
 namespace {
+
+// The table starts as calloc'd memory.
+static_assert(std::is_trivial_v<RaceOutcome>);
 
 constexpr std::array<int16_t, 7> kGateX{0, 513, 545, 577, 609, 641, 673};
 constexpr std::array<int16_t, 7> kGateY{0, 236, 207, 177, 148, 118, 89};
@@ -25,7 +29,7 @@ bool Frame(RaceState& r, RoundCycle& c, OutcomeState& o) {
 }
 
 RaceOutcome Capture(const RaceState& r, const RoundCycle& c, int32_t frames) {
-  RaceOutcome out;
+  RaceOutcome out{};
   out.leader = static_cast<int8_t>(r.orderByX[1]);
   out.runnerUp = static_cast<int8_t>(r.orderByX[2]);
   out.frames = static_cast<uint16_t>(frames);
@@ -57,9 +61,7 @@ RaceOutcome RunToFinish(RaceState& r, RoundCycle& c, OutcomeState& o, int32_t fr
     ++frames;
     if (Frame(r, c, o)) return Capture(r, c, frames);
   }
-  RaceOutcome none;
-  none.frames = 0;
-  return none;
+  return RaceOutcome{};  // frames 0: no finish
 }
 
 bool AnyOnHomeStraight(const RaceState& r, int32_t belowX) {
@@ -234,12 +236,18 @@ void FillPaceSet(int32_t paceSet, RaceOutcome* out) {
 }
 
 bool RaceTable::Build(int32_t threads, std::string& error, const Progress& progress) {
-  outcomes_.clear();
+  outcomes_.reset();
+  filled_.clear();
   if (threads < 1) {
     error = "the race table needs at least one thread";
     return false;
   }
-  std::vector<RaceOutcome> table(static_cast<size_t>(kRaceInputCount));
+  std::unique_ptr<RaceOutcome[], Free> table(static_cast<RaceOutcome*>(
+      std::calloc(static_cast<size_t>(kRaceInputCount), sizeof(RaceOutcome))));
+  if (table == nullptr) {
+    error = "no memory for the race table";
+    return false;
+  }
   std::atomic<int32_t> next{0};
   std::atomic<int32_t> done{0};
   auto work = [&]() {
@@ -269,10 +277,32 @@ bool RaceTable::Build(int32_t threads, std::string& error, const Progress& progr
   return true;
 }
 
+void RaceTable::StartFilledOnDemand() {
+  // Zeroed pages from the system: only the sets that races need are touched.
+  outcomes_.reset(static_cast<RaceOutcome*>(
+      std::calloc(static_cast<size_t>(kRaceInputCount), sizeof(RaceOutcome))));
+  filled_.assign(outcomes_ != nullptr ? static_cast<size_t>(kPaceSets) : 0, 0);
+}
+
 const RaceOutcome* RaceTable::Find(const RaceInputs& in) const {
   const int32_t index = RaceInputIndex(in);
-  if (index < 0 || outcomes_.empty()) return nullptr;
-  return &outcomes_[static_cast<size_t>(index)];
+  if (index < 0 || outcomes_ == nullptr) return nullptr;
+  RaceOutcome& entry = outcomes_[static_cast<size_t>(index)];
+  const auto set = static_cast<size_t>(index / kOrderedPairs);
+  // A short run needs a race or two of a set of paces, a long one most of
+  // them; the whole set costs about what ten single races do. So single
+  // races first, and the whole set once a few have been needed.
+  constexpr uint8_t kSinglesBeforeWhole = 4;
+  if (!filled_.empty() && filled_[set] != kAllFilled && entry.frames == 0) {
+    if (filled_[set] < kSinglesBeforeWhole) {
+      entry = RaceOutcomeOf(in);
+      ++filled_[set];
+    } else {
+      FillPaceSet(static_cast<int32_t>(set), &outcomes_[set * kOrderedPairs]);
+      filled_[set] = kAllFilled;
+    }
+  }
+  return &entry;
 }
 
 }  // namespace tavlo

@@ -5,7 +5,9 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,9 @@ constexpr int32_t kOrderedPairs = 30;
 constexpr int32_t kRaceInputCount = kPaceSets * kOrderedPairs;
 // A race takes about 800 frames; one that runs this long has gone wrong.
 constexpr int32_t kMaxRaceFrames = 5000;
+// Random redraws of the paces that the look-ahead at the race start makes
+// before it searches the pace sets in index order.
+constexpr int32_t kMaxPaceRedraws = 8;
 
 struct RaceInputs {
   std::array<int16_t, 7> paces{};  // [1..6], each 1..5
@@ -35,30 +40,33 @@ int32_t PaceSetIndex(const std::array<int16_t, 7>& paces);  // -1 if a pace is o
 RaceInputs RaceInputsAt(int32_t index);
 
 // The race as its last frame leaves it: what the result page draws and
-// what the next round starts from. Horses 1..6 are entries 0..5.
+// what the next round starts from. Horses 1..6 are entries 0..5. Plain
+// data without initialisers, so that a table of them can start as zeroed
+// memory that nothing touches until it is filled; write RaceOutcome{} for
+// a zeroed one.
 struct RaceEnd {
-  std::array<int16_t, 6> horseX{};
-  std::array<int16_t, 6> horseY{};
-  std::array<int16_t, 6> horsePace{};
-  std::array<int16_t, 6> horseTargetPace{};
-  std::array<int16_t, 6> horseColumnX{};
-  std::array<int16_t, 6> horseFrameY{};
-  std::array<int8_t, 6> horseSurge{};
-  std::array<int8_t, 6> horseLeg{};
-  std::array<int8_t, 6> orderByX{};  // by rank 1..6
-  std::array<int8_t, 6> orderByY{};
-  std::array<int8_t, 6> homeOrder{};
-  int16_t paceStepCounter = 0;
-  int16_t cameraX = 0;
-  int16_t cameraY = 0;
-  int8_t cameraSpeed = 0;
-  int8_t racePhase = 0;
+  std::array<int16_t, 6> horseX;
+  std::array<int16_t, 6> horseY;
+  std::array<int16_t, 6> horsePace;
+  std::array<int16_t, 6> horseTargetPace;
+  std::array<int16_t, 6> horseColumnX;
+  std::array<int16_t, 6> horseFrameY;
+  std::array<int8_t, 6> horseSurge;
+  std::array<int8_t, 6> horseLeg;
+  std::array<int8_t, 6> orderByX;  // by rank 1..6
+  std::array<int8_t, 6> orderByY;
+  std::array<int8_t, 6> homeOrder;
+  int16_t paceStepCounter;
+  int16_t cameraX;
+  int16_t cameraY;
+  int8_t cameraSpeed;
+  int8_t racePhase;
 };
 
 struct RaceOutcome {
-  int8_t leader = 0;    // orderByX rank 1 at the finish
-  int8_t runnerUp = 0;  // rank 2
-  uint16_t frames = 0;  // 0: no finish within kMaxRaceFrames
+  int8_t leader;    // orderByX rank 1 at the finish
+  int8_t runnerUp;  // rank 2
+  uint16_t frames;  // 0: no finish within kMaxRaceFrames
   RaceEnd end;
 };
 
@@ -91,13 +99,25 @@ class RaceTable {
   // Fills all 468,750 outcomes on `threads` threads. False with a message
   // when the threads can't be started; the table is then left empty.
   bool Build(int32_t threads, std::string& error, const Progress& progress = nullptr);
-  bool Built() const { return !outcomes_.empty(); }
+  // Makes an empty table that Find fills one set of paces at a time, as
+  // races need them: for one thread only.
+  void StartFilledOnDemand();
+  bool Built() const { return outcomes_ != nullptr; }
+  // After Build only.
   const RaceOutcome& At(int32_t index) const { return outcomes_[static_cast<size_t>(index)]; }
   // Nullptr when the inputs are not a race or the table is not built.
   const RaceOutcome* Find(const RaceInputs& in) const;
 
  private:
-  std::vector<RaceOutcome> outcomes_;
+  struct Free {
+    void operator()(RaceOutcome* p) const { std::free(p); }
+  };
+  // Filled lazily by Find after StartFilledOnDemand: a cache, hence mutable.
+  mutable std::unique_ptr<RaceOutcome[], Free> outcomes_;
+  // By pace set, the races filled one by one so far; kAllFilled once the
+  // whole set is. Empty when the table was built whole.
+  static constexpr uint8_t kAllFilled = 255;
+  mutable std::vector<uint8_t> filled_;
 };
 
 // All 30 races of one set of paces, written to out[0..29] in index order.

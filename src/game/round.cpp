@@ -71,11 +71,6 @@ void DrawPaces(Game& g) {
   }
 }
 
-// Random redraws of the paces before the look-ahead gives up drawing and
-// searches the paces in order. Both orders of a pair miss for at most a
-// few per cent of paces, so eight misses in a row do not come up.
-constexpr int32_t kMaxPaceRedraws = 8;
-
 enum class Ahead { Home, Missed, Unknown };
 
 // The race that would start now, run ahead with nothing drawn or heard.

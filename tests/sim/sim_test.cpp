@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -84,15 +85,21 @@ TEST_F(Sim, EveryStrategyAndSeedRunsCleanAndAddsUp) {
     for (int seed : {1, 2, 99}) {
       SCOPED_TRACE(std::string(strategy) + " seed " + std::to_string(seed));
       const Result r = RunSim("--opt " + opt + " --rounds 150 --seed " + std::to_string(seed) +
-                              " --strategy " + strategy + " --json");
+                              " --strategy " + strategy + " --json --jobs 1");
       ASSERT_EQ(r.status, 0) << r.out;
       EXPECT_EQ(Field(r.out, "rounds"), 150);
       EXPECT_EQ(Field(r.out, "invariant_violations"), 0);
       // Every race finished, and well within the simulator's own limit.
       EXPECT_GT(Field(r.out, "min"), 500);
       EXPECT_LT(Field(r.out, "max"), 1200);
-      EXPECT_GE(Field(r.out, "chosen_pair_first_second"), 0.95);
-      EXPECT_LE(Field(r.out, "chosen_pair_first_second"), 1.0);
+      // The controller's promises hold in every race: the chosen pair comes
+      // home, the take phase never overpays while a pair qualifies, and no
+      // pair the choice can't pick wins.
+      EXPECT_EQ(Field(r.out, "recorded_pair_is_chosen"), 1.0);
+      EXPECT_EQ(Field(r.out, "chosen_pair_misses"), 0);
+      EXPECT_EQ(Field(r.out, "take_phase_overpaid_races"), 0);
+      EXPECT_EQ(Field(r.out, "high_odds_wins_not_chosen"), 0);
+      EXPECT_EQ(Field(r.out, "high_odds_wins"), 0);
       // What the player staked and won is exactly what the credits show,
       // counting what restarts put in.
       const double staked = Field(r.out, "staked");
@@ -106,14 +113,16 @@ TEST_F(Sim, EveryStrategyAndSeedRunsCleanAndAddsUp) {
 }
 
 TEST_F(Sim, SameSeedSameRun) {
-  const std::string args = "--opt " + opt + " --rounds 120 --seed 5 --strategy random --json";
+  const std::string args =
+      "--opt " + opt + " --rounds 120 --seed 5 --strategy random --json --jobs 1";
   const Result a = RunSim(args);
   const Result b = RunSim(args);
   ASSERT_EQ(a.status, 0);
   for (const char* key :
        {"staked", "won", "end_credits", "take_to_give", "median", "chosen_pair_misses"})
     EXPECT_EQ(Field(a.out, key), Field(b.out, key)) << key;
-  const Result c = RunSim("--opt " + opt + " --rounds 120 --seed 6 --strategy random --json");
+  const Result c =
+      RunSim("--opt " + opt + " --rounds 120 --seed 6 --strategy random --json --jobs 1");
   EXPECT_NE(a.out.substr(0, a.out.find("\"seconds\"")), c.out.substr(0, c.out.find("\"seconds\"")));
 }
 
@@ -122,7 +131,7 @@ TEST_F(Sim, OnlyReadsTheFileWhateverItsName) {
   std::filesystem::copy_file(opt, other);
   const std::vector<uint8_t> before = ReadFile(opt);
   for (const std::string& path : {opt, other}) {
-    const Result r = RunSim("--opt '" + path + "' --rounds 30 --seed 3 --strategy cover");
+    const Result r = RunSim("--opt '" + path + "' --rounds 30 --seed 3 --strategy cover --jobs 1");
     EXPECT_EQ(r.status, 0) << path;
     EXPECT_NE(r.out.find("Return to player"), std::string::npos);
   }
@@ -139,7 +148,8 @@ TEST_F(Sim, RestartsWhenThePlayerCanNoLongerRace) {
   s.payoutPercent = 0;
   s.minRoundBet = 2000;
   WriteFile(opt, OptBytes(s));
-  const Result r = RunSim("--opt " + opt + " --rounds 200 --seed 8 --strategy favourite --json");
+  const Result r =
+      RunSim("--opt " + opt + " --rounds 200 --seed 8 --strategy favourite --json --jobs 1");
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_GT(Field(r.out, "restarts"), 0);
   EXPECT_EQ(Field(r.out, "rounds"), 200);
@@ -162,7 +172,7 @@ TEST_F(Sim, BadArgumentsAndFilesGetAClearMessage) {
     int status;
     std::string message;
   };
-  const std::string run = " --rounds 5 --seed 1 --strategy random";
+  const std::string run = " --rounds 5 --seed 1 --strategy random --jobs 1";
   const Case cases[] = {
       {"--rounds 5 --seed 1 --strategy random", 2, "--opt FILE is required"},
       {"--opt " + opt + " --seed 1 --strategy random", 2, "--rounds N is required"},
@@ -178,6 +188,11 @@ TEST_F(Sim, BadArgumentsAndFilesGetAClearMessage) {
       {"--opt " + dir.File("short.opt") + run, 1, "100 bytes"},
       {"--opt " + dir.File("nounit.opt") + run, 1, "betUnit is 0"},
       {"--opt " + dir.File("unreachable.opt") + run, 1, "never let a race start"},
+      {"--opt " + opt + run + " --jobs 0", 2, "--jobs takes a whole number from 1 to 1024"},
+      {"--opt " + opt + run + " --jobs 99999999999", 2, "--jobs takes a whole number"},
+      {"--opt " + opt + run + " --jobs 2000", 2, "not '2000'"},
+      {"--opt " + opt + run + " --jobs", 2, "needs a value"},
+      {"--exhaustive --rounds 5", 2, "--exhaustive takes only --jobs and --json"},
   };
   for (const Case& c : cases) {
     const Result r = RunSim(c.args, true);
@@ -185,6 +200,133 @@ TEST_F(Sim, BadArgumentsAndFilesGetAClearMessage) {
     EXPECT_NE(r.out.find(c.message), std::string::npos) << c.args << "\n" << r.out;
   }
   EXPECT_EQ(RunSim("--help").status, 0);
+}
+
+// The JSON report without its timing fields, which come last.
+std::string Untimed(const std::string& json) { return json.substr(0, json.find(",\"seconds\"")); }
+
+TEST_F(Sim, MemoAndEveryFrameGiveTheSameRun) {
+  Settings restarts = WorkingSettings();
+  // Always the take phase, and big stakes: the credits soon run short.
+  restarts.takeTarget = 1000000;
+  restarts.payoutPercent = 0;
+  restarts.minRoundBet = 2000;
+  Settings changed = WorkingSettings();
+  changed.payoutPercent = 130;
+  changed.takeTarget = 300;
+  changed.giveMargin = 40;
+  changed.betUnit = 20;
+  WriteFile(dir.File("restarts.opt"), OptBytes(restarts));
+  WriteFile(dir.File("changed.opt"), OptBytes(changed));
+  const std::string files[] = {opt, dir.File("restarts.opt"), dir.File("changed.opt")};
+  int64_t restarted = 0;
+  int runs = 0;
+  for (const char* strategy : {"random", "favourite", "longshot", "cover"}) {
+    for (int seed : {1, 2, 3}) {
+      for (const std::string& file : files) {
+        const std::string args = "--opt " + file + " --rounds 120 --seed " + std::to_string(seed) +
+                                 " --strategy " + strategy + " --json";
+        SCOPED_TRACE(args);
+        // Filled on demand, except once filled whole on three threads.
+        const std::string jobs = ++runs == 5 ? " --jobs 3" : " --jobs 1";
+        const Result memo = RunSim(args + jobs);
+        const Result frames = RunSim(args + " --no-memo");
+        ASSERT_EQ(memo.status, 0) << memo.out;
+        ASSERT_EQ(frames.status, 0) << frames.out;
+        EXPECT_EQ(Untimed(memo.out), Untimed(frames.out));
+        EXPECT_EQ(Field(memo.out, "recorded_pair_is_chosen"), 1.0);
+        EXPECT_EQ(Field(memo.out, "take_phase_overpaid_races"), 0);
+        EXPECT_EQ(Field(memo.out, "high_odds_wins_not_chosen"), 0);
+        restarted += static_cast<int64_t>(Field(memo.out, "restarts"));
+      }
+    }
+  }
+  EXPECT_GT(restarted, 0) << "the runs include restarts";
+}
+
+TEST_F(Sim, ExhaustiveRunLeavesNoRaceMissed) {
+  const Result r = RunSim("--exhaustive --json --jobs 4");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(Field(r.out, "races"), 468750);
+  EXPECT_EQ(Field(r.out, "unfinished"), 0);
+  EXPECT_EQ(Field(r.out, "look_ahead_misses"), 0);
+  // The designed steering alone misses some races; each is mended either
+  // by the other order or by new paces.
+  const double misses = Field(r.out, "designed_misses");
+  EXPECT_GT(misses, 0);
+  EXPECT_LT(misses, 468750 / 100);
+  EXPECT_EQ(misses, Field(r.out, "swap_mends") + Field(r.out, "redraw_inputs"));
+  EXPECT_GE(Field(r.out, "search_bound"), 1);
+  EXPECT_GT(Field(r.out, "min"), 500);
+  EXPECT_LE(Field(r.out, "min"), Field(r.out, "median"));
+  EXPECT_LE(Field(r.out, "median"), Field(r.out, "max"));
+  EXPECT_LT(Field(r.out, "max"), 1200);
+  const Result text = RunSim("--exhaustive --jobs 4");
+  EXPECT_NE(text.out.find("After the look-ahead misses 0"), std::string::npos) << text.out;
+}
+
+std::vector<std::string> Listing(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(Sim, PlotsAPictureOrAnSvg) {
+  const std::string run = "--opt " + opt + " --rounds 300 --seed 4 --strategy random --jobs 1";
+  const Result png = RunSim(run + " --json --plot " + dir.File("run.png"));
+  ASSERT_EQ(png.status, 0) << png.out;
+  EXPECT_EQ(Field(png.out, "rounds"), 300);
+  const std::vector<uint8_t> bytes = ReadFile(dir.File("run.png"));
+  ASSERT_GT(bytes.size(), 8000u);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "\x89PNG");
+  const Result svg = RunSim(run + " --plot " + dir.File("run.SVG"));
+  ASSERT_EQ(svg.status, 0) << svg.out;
+  const std::vector<uint8_t> text = ReadFile(dir.File("run.SVG"));
+  const std::string s(text.begin(), text.end());
+  EXPECT_NE(s.find("<svg"), std::string::npos);
+  // Overwriting a plot leaves no temporary behind.
+  ASSERT_EQ(RunSim(run + " --plot " + dir.File("run.png")).status, 0);
+  EXPECT_EQ(Listing(dir.path()), (std::vector<std::string>{"TAVLO.opt", "run.SVG", "run.png"}));
+}
+
+TEST_F(Sim, APlotThatCannotBeWrittenStopsBeforeTheRun) {
+  const std::string run = "--opt " + opt + " --rounds 50 --seed 4 --strategy random --jobs 1";
+  const std::string kept = dir.File("kept.png");
+  WriteFile(kept, {'k', 'e', 'p', 't'});
+  std::filesystem::permissions(kept, std::filesystem::perms::owner_read |
+                                         std::filesystem::perms::group_read |
+                                         std::filesystem::perms::others_read);
+  const std::string locked = dir.File("locked");
+  std::filesystem::create_directory(locked);
+  std::filesystem::permissions(
+      locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  struct Case {
+    std::string plot;
+    std::string message;
+  };
+  const Case cases[] = {
+      {dir.File("missing/run.png"), "does not exist"},
+      {kept, "the file is read-only"},
+      {locked + "/run.png", "is read-only"},
+      {dir.File("TAVLO.opt/run.png"), "is not a folder"},
+      {dir.path(), "needs a file name"},
+      {"/proc/tavlo-run.png", "read-only"},
+  };
+  const std::vector<std::string> before = Listing(dir.path());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.plot);
+    const Result quiet = RunSim(run + " --plot " + c.plot);
+    EXPECT_EQ(quiet.status, 2);
+    EXPECT_EQ(quiet.out, "") << "no report on an error";
+    const Result r = RunSim(run + " --plot " + c.plot, true);
+    EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+  }
+  EXPECT_EQ(Listing(dir.path()), before);
+  EXPECT_TRUE(Listing(locked).empty());
+  EXPECT_EQ(ReadFile(kept), (std::vector<uint8_t>{'k', 'e', 'p', 't'}));
+  std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
 }
 
 }  // namespace

@@ -2,13 +2,16 @@
 // reports the long-run result.
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "plot.h"
 #include "sim.h"
 
 using namespace tavlo::sim;
@@ -16,7 +19,9 @@ using namespace tavlo::sim;
 namespace {
 
 const char* kUsage = R"(Usage:
-  tavlo-sim --opt FILE --rounds N --seed S --strategy NAME [--stake AMOUNT] [--json]
+  tavlo-sim --opt FILE --rounds N --seed S --strategy NAME [--stake AMOUNT]
+            [--no-memo] [--jobs N] [--plot FILE] [--json]
+  tavlo-sim --exhaustive [--jobs N] [--json]
 
 Plays N rounds of the game's own round cycle and race, with the settings and
 the controller's stored progress of FILE (a TAVLO.opt, which is only read),
@@ -37,6 +42,19 @@ Options:
                     rest to the next pair in that strategy's order.
   --stake AMOUNT    what each round aims to stake (default: minRoundBet, and
                     at least one betUnit); stakes are betUnit each
+  --no-memo         run every frame of every race instead of looking the
+                    race's outcome up in the race table (same result, slower)
+  --jobs N          threads that fill the race table, 1 to 1024 (default:
+                    the number of cores); with 1 the table is filled as
+                    races need it
+  --plot FILE       also draw the run: credits over the rounds with the
+                    controller's give and take phases as bands, the running
+                    return against payoutPercent, and the wins by odds
+                    value; a PNG, or an SVG when FILE ends in .svg
+  --exhaustive      run every race input once (5^6 starting paces times 30
+                    ordered pairs) and report how many the designed steering
+                    misses, how many the look-ahead at the race start leaves
+                    missed, and the frames per race
   --json            print one JSON object on stdout instead of the report
   -h, --help        show this help
 
@@ -47,8 +65,9 @@ the controller's progress carried over. Restarts are counted in the report,
 and the controller's cycles are measured net of them.
 
 A progress bar goes to stderr. Exit status: 0 done, 1 the file or its
-settings cannot be simulated, 2 bad arguments, 3 done but an invariant was
-broken.
+settings cannot be simulated (or the plot cannot be written), 2 bad
+arguments, 3 done but an invariant was broken (with --exhaustive: some race
+does not finish or cannot be mended).
 )";
 
 int UsageError(const std::string& msg) {
@@ -63,11 +82,18 @@ bool ParseNumber(const std::string& text, T& out) {
   return ec == std::errc() && ptr == end && !text.empty();
 }
 
+constexpr int32_t kMaxJobs = 1024;
+
 class ProgressBar {
  public:
   ProgressBar() : tty_(isatty(STDERR_FILENO) != 0), start_(Clock::now()), last_(start_) {}
-  void operator()(int64_t done, int64_t total) {
+  void operator()(const char* what, int64_t done, int64_t total) {
     const auto now = Clock::now();
+    if (what != stage_) {  // a new stage starts its own bar
+      stage_ = what;
+      start_ = now;
+      last_ = now - std::chrono::hours(1);
+    }
     const bool finished = done >= total;
     const auto gap = tty_ ? std::chrono::milliseconds(200) : std::chrono::milliseconds(5000);
     if (!finished && now - last_ < gap) return;
@@ -79,9 +105,9 @@ class ProgressBar {
     const int filled = static_cast<int>(frac * kWidth);
     std::string bar(static_cast<size_t>(filled), '#');
     bar.append(static_cast<size_t>(kWidth - filled), '.');
-    std::fprintf(stderr, "%s[%s] %3d%%  %lld/%lld rounds  %.0fs left ", tty_ ? "\r" : "",
-                 bar.c_str(), static_cast<int>(frac * 100), static_cast<long long>(done),
-                 static_cast<long long>(total), left);
+    std::fprintf(stderr, "%s[%s] %3d%%  %lld/%lld %s  %.0fs left ", tty_ ? "\r" : "", bar.c_str(),
+                 static_cast<int>(frac * 100), static_cast<long long>(done),
+                 static_cast<long long>(total), what, left);
     if (finished || !tty_) std::fputc('\n', stderr);
     std::fflush(stderr);
   }
@@ -89,6 +115,7 @@ class ProgressBar {
  private:
   using Clock = std::chrono::steady_clock;
   bool tty_;
+  std::string stage_;
   Clock::time_point start_;
   Clock::time_point last_;
 };
@@ -98,7 +125,10 @@ class ProgressBar {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   Options opt;
+  opt.jobs = static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
   bool json = false, haveOpt = false, haveRounds = false, haveSeed = false, haveStrategy = false;
+  bool exhaustive = false, runOptions = false;
+  std::string plot;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "-h" || a == "--help") {
@@ -109,10 +139,21 @@ int main(int argc, char** argv) {
       json = true;
       continue;
     }
-    if (a != "--opt" && a != "--rounds" && a != "--seed" && a != "--strategy" && a != "--stake")
+    if (a == "--exhaustive") {
+      exhaustive = true;
+      continue;
+    }
+    if (a == "--no-memo") {
+      opt.memo = false;
+      runOptions = true;
+      continue;
+    }
+    if (a != "--opt" && a != "--rounds" && a != "--seed" && a != "--strategy" && a != "--stake" &&
+        a != "--jobs" && a != "--plot")
       return UsageError("unknown argument '" + a + "'");
     if (i + 1 >= args.size()) return UsageError(a + " needs a value");
     const std::string& v = args[++i];
+    if (a != "--jobs") runOptions = true;
     if (a == "--opt") {
       opt.optPath = v;
       haveOpt = true;
@@ -128,20 +169,48 @@ int main(int argc, char** argv) {
       if (!ParseStrategy(v, opt.strategy))
         return UsageError("unknown strategy '" + v + "' (random, favourite, longshot or cover)");
       haveStrategy = true;
+    } else if (a == "--jobs") {
+      int64_t jobs = 0;
+      if (!ParseNumber(v, jobs) || jobs < 1 || jobs > kMaxJobs)
+        return UsageError("--jobs takes a whole number from 1 to " + std::to_string(kMaxJobs) +
+                          ", not '" + v + "'");
+      opt.jobs = static_cast<int32_t>(jobs);
+    } else if (a == "--plot") {
+      plot = v;
+      opt.keepSeries = true;
     } else {
       if (!ParseNumber(v, opt.stake) || opt.stake < 1)
         return UsageError("--stake takes a whole number of at least 1, not '" + v + "'");
     }
   }
+
+  ProgressBar bar;
+  auto progress = [&](const char* what, int64_t done, int64_t total) { bar(what, done, total); };
+  std::string error;
+  if (exhaustive) {
+    if (runOptions) return UsageError("--exhaustive takes only --jobs and --json");
+    ExhaustiveReport report;
+    if (!RunExhaustive(opt.jobs, report, error, progress)) {
+      std::cerr << "tavlo-sim: " << error << "\n";
+      return 1;
+    }
+    std::cout << (json ? FormatExhaustiveJson(report) : FormatExhaustiveText(report));
+    return report.lookAheadMisses > 0 || report.unfinished > 0 ? 3 : 0;
+  }
+
   if (!haveOpt) return UsageError("--opt FILE is required");
   if (!haveRounds) return UsageError("--rounds N is required");
   if (!haveSeed) return UsageError("--seed S is required");
   if (!haveStrategy) return UsageError("--strategy NAME is required");
+  // Before the run, so that a plot that can't be written costs no time.
+  if (!plot.empty() && !CheckPlotPath(plot, error)) return UsageError(error);
 
   Report report;
-  std::string error;
-  ProgressBar bar;
-  if (!Run(opt, report, error, [&](int64_t done, int64_t total) { bar(done, total); })) {
+  if (!Run(opt, report, error, progress)) {
+    std::cerr << "tavlo-sim: " << error << "\n";
+    return 1;
+  }
+  if (!plot.empty() && !WritePlot(plot, opt, report, error)) {
     std::cerr << "tavlo-sim: " << error << "\n";
     return 1;
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <system_error>
 
 #include "game/game.h"
+#include "game/race_table.h"
 #include "platform/headless/headless_platform.h"
 
 namespace fs = std::filesystem;
@@ -20,8 +22,7 @@ namespace tavlo::sim {
 namespace {
 
 constexpr int32_t kStartCredits = 10000;
-// A race takes about 700 frames; one that runs this long has gone wrong.
-constexpr int32_t kMaxRaceFrames = 5000;
+constexpr int32_t kNeverWins = 125;  // odds from this value up are never chosen
 // The page scrolls take under 20 frames each.
 constexpr int32_t kMaxScrollFrames = 200;
 constexpr size_t kMaxSamples = 20;
@@ -88,7 +89,8 @@ class FileFolder {
 
 class Simulation {
  public:
-  Simulation(const Options& opt, Report& report) : opt_(opt), r_(report), g_(p_) {
+  Simulation(const Options& opt, Report& report, const RaceTable* table)
+      : opt_(opt), r_(report), g_(p_), table_(table) {
     rng_.s = opt.seed ^ 0x5DEECE66DULL;
   }
 
@@ -104,6 +106,7 @@ class Simulation {
     g_.shell.programFolder = folder;
     SeedRandomWith(g_.rng, opt_.seed);
     InitInput(g_);
+    g_.outcome.raceTable = table_;
 
     g_.accounts.credits = kStartCredits;
     if (!ReadSettingsFile(g_)) {
@@ -146,6 +149,7 @@ class Simulation {
     while (r_.rounds < opt_.rounds) {
       if (!FramesUntil(Betting, error)) return false;
       ObservePhase();
+      const int32_t creditsAtBetting = g_.accounts.credits;
       if (!StakeAndStart()) {
         if (restartedLast) {
           error = "the settings never let a race start: with " + std::to_string(kStartCredits) +
@@ -161,14 +165,19 @@ class Simulation {
         continue;
       }
       restartedLast = false;
+      if (opt_.keepSeries) {
+        r_.series.credits.push_back(creditsAtBetting);
+        r_.series.giving.push_back(g_.controller.givingPhase != 0 ? 1 : 0);
+      }
       if (!RunRace(error)) return false;
+      if (opt_.keepSeries) r_.series.runningReturn.push_back(static_cast<float>(Rtp()));
       // Result page, recap page and back to a new board.
       Press();
       if (!FramesUntil(Recap, error)) return false;
       Press();
       p_.sounds.clear();
       p_.texts.clear();
-      if (progress && (r_.rounds & 1023) == 0) progress(r_.rounds, opt_.rounds);
+      if (progress && (r_.rounds & 1023) == 0) progress("rounds", r_.rounds, opt_.rounds);
     }
     // The last win is paid by the next round reset.
     if (!FramesUntil(Betting, error)) return false;
@@ -176,7 +185,7 @@ class Simulation {
     r_.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     r_.endCredits = g_.accounts.credits;
     Summarise();
-    if (progress) progress(r_.rounds, opt_.rounds);
+    if (progress) progress("rounds", r_.rounds, opt_.rounds);
     return true;
   }
 
@@ -301,10 +310,27 @@ class Simulation {
     }
   }
 
+  double Rtp() const {
+    return r_.staked > 0 ? static_cast<double>(r_.won) / static_cast<double>(r_.staked) : 0;
+  }
+
+  // Whether some pair may win the take phase without paying more than the
+  // round's stakes, as the outcome choice sees the board.
+  bool SomePairQualifies() const {
+    const Accounts& a = g_.accounts;
+    for (size_t k = 1; k <= 15; ++k) {
+      const int32_t v = a.odds[k];
+      if (v >= kNeverWins || v == g_.outcome.bannedOdds) continue;
+      if (int64_t{a.bets[k]} * v <= a.roundBetTotal) return true;
+    }
+    return false;
+  }
+
   bool StakeAndStart() {
     Accounts& a = g_.accounts;
     if (a.credits < g_.settings.betUnit || a.credits >= g_.settings.creditCeiling) return false;
     Stake();
+    takePhaseQualified_ = g_.controller.givingPhase == 0 && SomePairQualifies();
     Press();
     return g_.cycle.roundState == Racing;
   }
@@ -322,6 +348,7 @@ class Simulation {
     const RoundRecord record = g_.record;
     g_.cycle = RoundCycle{};
     g_.outcome = OutcomeState{};
+    g_.outcome.raceTable = table_;
     g_.betting = BettingState{};
     g_.race = RaceState{};
     g_.shell.quitRequested = 0;
@@ -345,17 +372,30 @@ class Simulation {
         PairIndexOf(std::min(o.winFirst, o.winSecond), std::max(o.winFirst, o.winSecond));
     if (chosen == 0) Violation("the race started without a pair of two different horses");
     r_.staked += g_.accounts.roundBetTotal;
+    const int64_t roundStakes = g_.accounts.roundBetTotal;
     const std::array<int32_t, 16> history = g_.record.resultHistory;
 
     int32_t frames = 0;
-    while (g_.cycle.roundState == Racing) {
-      if (frames >= kMaxRaceFrames) {
-        error = "round " + std::to_string(r_.rounds + 1) + ": the race did not finish within " +
-                std::to_string(kMaxRaceFrames) + " frames";
-        return false;
+    const RaceOutcome* known = nullptr;
+    if (table_ != nullptr && IsRaceStart(g_.race, g_.cycle)) {
+      RaceInputs in;
+      in.paces = g_.race.horsePace;
+      in.winFirst = o.winFirst;
+      in.winSecond = o.winSecond;
+      known = table_->Find(in);
+    }
+    if (known != nullptr && RunKnownRace(g_, *known)) {
+      frames = known->frames;
+    } else {
+      while (g_.cycle.roundState == Racing) {
+        if (frames >= kMaxRaceFrames) {
+          error = "round " + std::to_string(r_.rounds + 1) + ": the race did not finish within " +
+                  std::to_string(kMaxRaceFrames) + " frames";
+          return false;
+        }
+        RunGameFrame(g_);
+        ++frames;
       }
-      RunGameFrame(g_);
-      ++frames;
     }
     ++frameCounts_[static_cast<size_t>(frames)];
 
@@ -381,6 +421,11 @@ class Simulation {
         if (rec.resultHistory[group * 5 + e] != history[group * 5 + e - 1])
           Violation("the older history entries did not move down by one");
     if (pair == chosen) ++r_.chosenFirstSecond;
+    if (takePhaseQualified_ && g_.accounts.roundWin > roundStakes) ++r_.takePhaseOverpaid;
+    if (pair >= 1 && pair <= 15 && rec.lastOdds[static_cast<size_t>(pair)] >= kNeverWins) {
+      ++r_.highOddsWins;
+      if (pair != chosen) ++r_.highOddsWinsNotChosen;
+    }
     r_.won += std::max(g_.accounts.roundWin, 0);
     ++r_.rounds;
     return true;
@@ -407,6 +452,8 @@ class Simulation {
   Report& r_;
   HeadlessPlatform p_;
   Game g_;
+  const RaceTable* table_ = nullptr;
+  bool takePhaseQualified_ = false;
   SplitMix rng_{};
   int64_t target_ = 0;
   int32_t clicks_ = 0;
@@ -488,11 +535,27 @@ bool Run(const Options& opt, Report& report, std::string& error, const Progress&
     error = "the number of rounds must be at least 1";
     return false;
   }
+  const auto t0 = std::chrono::steady_clock::now();
   FileFolder folder;
   if (!folder.Prepare(opt.optPath, error)) return false;
-  auto sim = std::make_unique<Simulation>(opt, report);
+  std::unique_ptr<RaceTable> table;
+  if (opt.memo) {
+    table = std::make_unique<RaceTable>();
+    if (opt.jobs > 1) {
+      RaceTable::Progress fill;
+      if (progress)
+        fill = [&](int64_t done, int64_t total) { progress("race table", done, total); };
+      if (!table->Build(opt.jobs, error, fill)) return false;
+    } else {
+      table->StartFilledOnDemand();
+    }
+  }
+  auto sim = std::make_unique<Simulation>(opt, report, table.get());
   if (!sim->Setup(folder.folder(), error)) return false;
-  return sim->Play(error, progress);
+  if (!sim->Play(error, progress)) return false;
+  // End to end: the table's fill counts.
+  report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  return true;
 }
 
 std::string FormatText(const Options& opt, const Report& r) {
@@ -535,6 +598,10 @@ std::string FormatText(const Options& opt, const Report& r) {
     << r.framesMax << "\n";
   o << "Chosen pair home  " << r.chosenFirstSecond << " of " << r.rounds << " ("
     << Fixed(100.0 * Fraction(r.chosenFirstSecond, r.rounds), 4) << " %)\n";
+  o << "Take phase overpaid " << r.takePhaseOverpaid
+    << " races (paid more than the stakes although a pair qualified)\n";
+  o << "High-odds wins    " << r.highOddsWins << " (odds 125 or more; " << r.highOddsWinsNotChosen
+    << " not the chosen pair)\n";
   o << "Invariants broken " << r.violations << "\n";
   for (const std::string& s : r.violationSamples) o << "  " << s << "\n";
   o << "Speed             " << Fixed(PerSecond(r), 0) << " rounds per second\n";
@@ -566,11 +633,162 @@ std::string FormatJson(const Options& opt, const Report& r) {
     << ",\"max\":" << r.framesMax << "}"
     << ",\"chosen_pair_first_second\":" << Fixed(Fraction(r.chosenFirstSecond, r.rounds), 6)
     << ",\"chosen_pair_misses\":" << (r.rounds - r.chosenFirstSecond)
+    << ",\"recorded_pair_is_chosen\":" << Fixed(Fraction(r.chosenFirstSecond, r.rounds), 6)
+    << ",\"take_phase_overpaid_races\":" << r.takePhaseOverpaid
+    << ",\"high_odds_wins\":" << r.highOddsWins
+    << ",\"high_odds_wins_not_chosen\":" << r.highOddsWinsNotChosen
     << ",\"invariant_violations\":" << r.violations << ",\"violation_samples\":[";
   for (size_t i = 0; i < r.violationSamples.size(); ++i)
     o << (i ? "," : "") << JsonString(r.violationSamples[i]);
   o << "],\"seconds\":" << Fixed(r.seconds, 3)
     << ",\"rounds_per_second\":" << Fixed(PerSecond(r), 1) << "}\n";
+  return o.str();
+}
+
+}  // namespace tavlo::sim
+
+namespace tavlo::sim {
+
+namespace {
+
+// The game's pace draw: 1 and 5 one time in eight, 2, 3 and 4 one in four.
+double PaceSetChance(int32_t paceSet) {
+  double chance = 1;
+  for (int32_t h = 0; h < 6; ++h, paceSet /= 5) {
+    const int32_t pace = paceSet % 5 + 1;
+    chance *= pace == 1 || pace == 5 ? 0.125 : 0.25;
+  }
+  return chance;
+}
+
+}  // namespace
+
+bool RunExhaustive(int32_t jobs, ExhaustiveReport& r, std::string& error,
+                   const Progress& progress) {
+  r = ExhaustiveReport{};
+  const auto t0 = std::chrono::steady_clock::now();
+  RaceTable table;
+  RaceTable::Progress fill;
+  if (progress) fill = [&](int64_t done, int64_t total) { progress("race table", done, total); };
+  if (!table.Build(jobs, error, fill)) return false;
+
+  // Whether each input brings its own pair home.
+  std::vector<uint8_t> home(static_cast<size_t>(kRaceInputCount));
+  std::vector<int64_t> frameCounts(static_cast<size_t>(kMaxRaceFrames) + 1, 0);
+  int64_t frameSum = 0;
+  for (int32_t i = 0; i < kRaceInputCount; ++i) {
+    const RaceOutcome& out = table.At(i);
+    const RaceInputs in = RaceInputsAt(i);
+    const int32_t pair =
+        PairIndexOf(std::min(in.winFirst, in.winSecond), std::max(in.winFirst, in.winSecond));
+    if (out.frames == 0) {
+      ++r.unfinished;
+    } else {
+      ++frameCounts[out.frames];
+      frameSum += out.frames;
+    }
+    home[static_cast<size_t>(i)] = RecordedPair(out) == pair ? 1 : 0;
+  }
+  r.inputs = kRaceInputCount;
+
+  // By unordered pair: the pace sets where neither order comes home.
+  std::array<int64_t, 16> bothMiss{};
+  std::array<double, 16> bothMissChance{};
+  std::array<int32_t, 16> firstHome{};
+  firstHome.fill(-1);
+  for (int32_t i = 0; i < kRaceInputCount; ++i) {
+    const RaceInputs in = RaceInputsAt(i);
+    RaceInputs swapped = in;
+    std::swap(swapped.winFirst, swapped.winSecond);
+    const bool swapHome = home[static_cast<size_t>(RaceInputIndex(swapped))] != 0;
+    if (home[static_cast<size_t>(i)] == 0) {
+      ++r.designedMisses;
+      if (swapHome) {
+        ++r.swapMends;
+      } else {
+        ++r.redrawInputs;
+      }
+    }
+    if (in.winFirst > in.winSecond) continue;  // each pace set and pair once
+    const auto pair = static_cast<size_t>(PairIndexOf(in.winFirst, in.winSecond));
+    const int32_t set = i / kOrderedPairs;
+    if (home[static_cast<size_t>(i)] == 0 && !swapHome) {
+      ++bothMiss[pair];
+      bothMissChance[pair] += PaceSetChance(set);
+    } else if (firstHome[pair] < 0) {
+      firstHome[pair] = set;
+    }
+  }
+  for (size_t pair = 1; pair <= 15; ++pair) {
+    if (bothMissChance[pair] > r.worstPairChance || r.worstPair == 0) {
+      r.worstPair = static_cast<int32_t>(pair);
+      r.worstPairChance = bothMissChance[pair];
+      r.worstPairPaceSets = bothMiss[pair];
+    }
+    // Without any pace set that works the look-ahead could mend nothing.
+    if (firstHome[pair] < 0) r.lookAheadMisses += 2 * kPaceSets;
+    r.searchBound = std::max(r.searchBound, firstHome[pair] + 1);
+  }
+  r.redrawBound = kMaxPaceRedraws;
+  r.chanceBoundReached = std::pow(r.worstPairChance, kMaxPaceRedraws + 1);
+
+  const int64_t finished = r.inputs - r.unfinished;
+  int64_t seen = 0;
+  const int64_t middle = (finished + 1) / 2;
+  bool haveMin = false;
+  for (size_t f = 0; f < frameCounts.size(); ++f) {
+    if (frameCounts[f] == 0) continue;
+    if (!haveMin) r.framesMin = static_cast<int32_t>(f);
+    haveMin = true;
+    r.framesMax = static_cast<int32_t>(f);
+    if (seen < middle && seen + frameCounts[f] >= middle) r.framesMedian = static_cast<int32_t>(f);
+    seen += frameCounts[f];
+  }
+  r.framesMean = finished > 0 ? static_cast<double>(frameSum) / static_cast<double>(finished) : 0;
+  r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  return true;
+}
+
+std::string FormatExhaustiveText(const ExhaustiveReport& r) {
+  std::ostringstream o;
+  const HorsePair worst = PairHorses(r.worstPair);
+  o << "Races             " << r.inputs << " (every set of paces with every ordered pair)\n";
+  o << "Unfinished        " << r.unfinished << "\n";
+  o << "Designed steering misses " << r.designedMisses << " ("
+    << Fixed(100.0 * Fraction(r.designedMisses, r.inputs), 3) << " %)\n";
+  o << "  mended by the other order  " << r.swapMends << "\n";
+  o << "  needing new paces          " << r.redrawInputs << "\n";
+  o << "After the look-ahead misses " << r.lookAheadMisses << "\n";
+  if (r.worstPairPaceSets == 0) {
+    o << "Both orders miss  for no pair and no paces: no race needs new paces\n";
+  } else {
+    o << "Both orders miss  worst pair " << worst.first << "-" << worst.second << ": "
+      << r.worstPairPaceSets << " of " << kPaceSets << " pace sets, "
+      << Fixed(100.0 * r.worstPairChance, 4) << " % of pace draws\n";
+  }
+  char chance[32];
+  std::snprintf(chance, sizeof chance, "%.3g", r.chanceBoundReached);
+  o << "Redraw bound      " << r.redrawBound << " redraws; reached with chance at most " << chance
+    << "; the search after it ends within " << r.searchBound << " pace sets\n";
+  o << "Frames per race   min " << r.framesMin << ", median " << r.framesMedian << ", max "
+    << r.framesMax << ", mean " << Fixed(r.framesMean, 2) << "\n";
+  o << "Time              " << Fixed(r.seconds, 2) << " s\n";
+  return o.str();
+}
+
+std::string FormatExhaustiveJson(const ExhaustiveReport& r) {
+  std::ostringstream o;
+  char chance[32];
+  std::snprintf(chance, sizeof chance, "%.6g", r.chanceBoundReached);
+  o << "{\"races\":" << r.inputs << ",\"unfinished\":" << r.unfinished
+    << ",\"designed_misses\":" << r.designedMisses << ",\"swap_mends\":" << r.swapMends
+    << ",\"redraw_inputs\":" << r.redrawInputs << ",\"look_ahead_misses\":" << r.lookAheadMisses
+    << ",\"worst_pair\":" << r.worstPair << ",\"worst_pair_pace_sets\":" << r.worstPairPaceSets
+    << ",\"worst_pair_chance\":" << Fixed(r.worstPairChance, 8)
+    << ",\"redraw_bound\":" << r.redrawBound << ",\"chance_bound_reached\":" << chance
+    << ",\"search_bound\":" << r.searchBound << ",\"frames_per_race\":{\"min\":" << r.framesMin
+    << ",\"median\":" << r.framesMedian << ",\"max\":" << r.framesMax
+    << ",\"mean\":" << Fixed(r.framesMean, 3) << "},\"seconds\":" << Fixed(r.seconds, 3) << "}\n";
   return o.str();
 }
 

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "data/data.h"
+
 namespace tavlo {
 
 struct Game;
@@ -29,15 +31,6 @@ struct OutcomeState {
   int32_t bannedOdds = 0;
   int16_t winFirst = 0;
   int16_t winSecond = 0;
-};
-
-struct Controller {
-  int16_t givingPhase = 0;  // 0 take phase, -1 give phase; non-zero reads as give
-  int32_t takenSoFar = 0;
-  int32_t givenSoFar = 0;
-  int32_t takeBase = 0;
-  int32_t giveBase = 0;
-  int32_t giveTarget = 0;
 };
 
 // The two horses of a PairIndex, smaller first ({0, 0} outside 1..15).

@@ -397,13 +397,13 @@ void FinishRace(Game& g) {
   rec.resultHistory[11] = rec.lastOdds[p];
 
   g.cycle.cameraX = 0;
-  PlaySoundCue(g, HorseRun, -1, 0);
-  g.cycle.roundState = Finished;
+  PlaySoundCue(g.platform.audio, g.sound, SoundId::HorseRun, CueAction::Stop);
+  g.cycle.roundState = RoundState::Finished;
 
   if (rec.lastBets[p] > 0) {
     // A large stake on long odds must not wrap round to a loss.
     g.accounts.roundWin = MulClamped(rec.lastBets[p], rec.lastOdds[p]);
-    PlaySoundCue(g, Win, 0, 0);
+    PlaySoundCue(g.platform.audio, g.sound, SoundId::Win, CueAction::Play);
   }
   r.strideCounter = 0;
 }
@@ -498,7 +498,7 @@ void RunRaceFrame(Game& g) {
     if (draw) DrawGate(g);
   } else {
     LaneList lanes;
-    if (g.cycle.racePhase >= DropToStraight) lanes = HomeLanes(g);
+    if (g.cycle.racePhase >= RacePhase::DropToStraight) lanes = HomeLanes(g);
     const bool outStraight = AnyOnOutStraight(r);
     StepPaces(r);
     if (draw || outStraight || !lanes.onceEach) {

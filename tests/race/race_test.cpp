@@ -29,8 +29,8 @@ void PutAtGate(Game& g) {
   g.cycle.cameraX = 0;
   g.cycle.cameraY = 0;
   g.cycle.cameraSpeed = 20;
-  g.cycle.racePhase = PanToGate;
-  g.cycle.roundState = Racing;
+  g.cycle.racePhase = RacePhase::PanToGate;
+  g.cycle.roundState = RoundState::Racing;
 }
 
 // Every horse parked far apart on the home straight with pace 0, so a frame
@@ -49,8 +49,8 @@ void Park(Game& g) {
   r.strideCounter = 0;
   g.cycle.cameraX = 600;
   g.cycle.cameraY = 740;
-  g.cycle.racePhase = FollowOut;  // no lane nudges
-  g.cycle.roundState = Racing;
+  g.cycle.racePhase = RacePhase::FollowOut;  // no lane nudges
+  g.cycle.roundState = RoundState::Racing;
 }
 
 // --- PairIndexOf -----------------------------------------------------------
@@ -284,7 +284,7 @@ TEST(RunRaceFrame, LaneNudgesMoveHomeStraightHorsesTowardTheirLanes) {
   TestGame t;
   Park(t.g);
   RaceState& r = t.g.race;
-  t.g.cycle.racePhase = FollowHome;
+  t.g.cycle.racePhase = RacePhase::FollowHome;
   t.g.cycle.homeOrder = {0, 3, 1, 2, 6, 5, 4};
   // horse 3 owns lane 814, 1 owns 858, 2 owns 902, 6 owns 946, 5 owns 990, 4 owns 770
   r.horseY = {0, 850, 902, 800, 780, 990, 940};
@@ -429,7 +429,7 @@ TEST(RunRaceFrame, SteeringOnTheHomeStraight) {
       EXPECT_EQ(r.horseTargetPace[h], c.target[h]) << c.name << ", horse " << h;
       EXPECT_EQ(r.horseSurge[h], c.surge[h]) << c.name << ", horse " << h;
     }
-    EXPECT_EQ(t.g.cycle.roundState, Racing) << c.name;
+    EXPECT_EQ(t.g.cycle.roundState, RoundState::Racing) << c.name;
   }
 }
 
@@ -452,7 +452,7 @@ TEST(Finish, RecordsTheLeadersSmallerFirstWhicheverLed) {
     t.g.outcome.winSecond = 1;
     t.g.cycle.cameraX = 700;
     FinishWith(t.g, a, b);
-    EXPECT_EQ(t.g.cycle.roundState, Finished);
+    EXPECT_EQ(t.g.cycle.roundState, RoundState::Finished);
     EXPECT_EQ(t.g.outcome.winFirst, 2);
     EXPECT_EQ(t.g.outcome.winSecond, 5);
     EXPECT_EQ(t.g.record.lastWinningPair, 7);
@@ -467,10 +467,10 @@ TEST(Finish, IsTestedOnlyOnStrideTicks) {
   t.g.race.horseX[4] = 100;
   t.g.race.strideCounter = 1;
   RunRaceFrame(t.g);
-  EXPECT_EQ(t.g.cycle.roundState, Racing);
+  EXPECT_EQ(t.g.cycle.roundState, RoundState::Racing);
   EXPECT_EQ(t.g.race.strideCounter, 2);
   RunRaceFrame(t.g);
-  EXPECT_EQ(t.g.cycle.roundState, Finished);
+  EXPECT_EQ(t.g.cycle.roundState, RoundState::Finished);
 }
 
 TEST(Finish, HistoryShiftsNewestFirstFromAnEmptyHistory) {
@@ -535,18 +535,18 @@ TEST(WholeRace, ChosenPairComesHomeFirstAndSecond) {
         t.g.outcome.winFirst = first;
         t.g.outcome.winSecond = second;
         int frames = 0;
-        while (t.g.cycle.roundState == Racing && frames < 3000) {
+        while (t.g.cycle.roundState == RoundState::Racing && frames < 3000) {
           RunRaceFrame(t.g);
           StepRaceCamera(t.g);
           ++frames;
         }
-        ASSERT_EQ(t.g.cycle.roundState, Finished) << first << "-" << second;
+        ASSERT_EQ(t.g.cycle.roundState, RoundState::Finished) << first << "-" << second;
         EXPECT_LT(frames, 1200);
         EXPECT_EQ(t.g.record.lastWinningPair,
                   PairIndexOf(std::min(first, second), std::max(first, second)))
             << "chosen " << first << "-" << second << ", paces " << pace[1] << pace[2] << pace[3]
             << pace[4] << pace[5] << pace[6];
-        EXPECT_EQ(t.g.cycle.racePhase, Arrived);
+        EXPECT_EQ(t.g.cycle.racePhase, RacePhase::Arrived);
         EXPECT_LE(t.g.race.horseX[static_cast<size_t>(t.g.race.orderByX[1])], 120);
         for (size_t h = 1; h <= 6; ++h) EXPECT_EQ(t.g.race.horseLeg[h], 8) << "horse " << h;
       }

@@ -131,8 +131,8 @@ TEST(PaceFrame, WithNoFrequencyTheSleepFallsToOne) {
 // need not exist.
 struct RunningGame : TestGame {
   RunningGame() {
-    InitMedia(g, 496, 384, 640, 480, 16, 30);
-    InitClipper(g);
+    InitGameMedia(g);
+    InitClipper(g.media, g.platform.video);
     g.accounts.credits = 10000;
     g.settings.minRoundBet = 100;
     g.settings.creditCeiling = 1000000;
@@ -142,12 +142,12 @@ struct RunningGame : TestGame {
 TEST(RunLoopPass, EscInBettingEndsThePassBeforeItsFrame) {
   RunningGame t;
   ASSERT_TRUE(RunLoopPass(t.g));  // the first frame enters Betting
-  ASSERT_EQ(t.g.cycle.roundState, Betting);
+  ASSERT_EQ(t.g.cycle.roundState, RoundState::Betting);
   const uint64_t frames = t.p.presentCount;
   t.p.PressKey(kKeyEsc);
   EXPECT_FALSE(RunLoopPass(t.g));
   EXPECT_EQ(t.p.presentCount, frames);
-  EXPECT_NE(t.g.shell.quitRequested, 0);
+  EXPECT_TRUE(t.g.shell.quitRequested);
 }
 
 TEST(RunLoopPass, AnInactiveWindowRunsFramesButReadsNoInput) {
@@ -160,9 +160,9 @@ TEST(RunLoopPass, AnInactiveWindowRunsFramesButReadsNoInput) {
   t.p.cursorY = 210;
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(RunLoopPass(t.g));
   EXPECT_EQ(t.p.presentCount, 4u);
-  EXPECT_EQ(t.g.cycle.roundState, Betting);
+  EXPECT_EQ(t.g.cycle.roundState, RoundState::Betting);
   EXPECT_EQ(t.g.input.hoveredCell, 0);
-  EXPECT_EQ(t.g.shell.quitRequested, 0);
+  EXPECT_FALSE(t.g.shell.quitRequested);
 }
 
 TEST(RunLoopPass, SleepsTheSleepAndRestoresOnPaint) {
@@ -207,15 +207,14 @@ void WriteDataFiles(const std::string& folder) {
   s.takeTarget = 5000;
   s.marqueeMessage = "Welcome";
   w.g.accounts.credits = 10000;
-  ASSERT_TRUE(WriteSettingsFile(w.g));
+  ASSERT_TRUE(SaveSettingsFile(w.g));
   SaveCreditsToTable(w.g);
   ASSERT_TRUE(std::filesystem::exists(folder + kGameTableFileName));
 }
 
 int32_t SavedCredits(const std::string& folder) {
   TestGame r;
-  r.g.shell.programFolder = folder;
-  EXPECT_TRUE(ReadGameTable(r.g));
+  EXPECT_EQ(ReadGameTable(r.p, folder, r.g.table), "");
   return r.g.table.savedCredits;
 }
 
@@ -241,15 +240,15 @@ TEST(RunGame, ACloseRequestEndsTheLoopAndShutsDownOnce) {
   enum Step { Stake, Press, Release };
   struct Case {
     const char* name;
-    int32_t closeIn;
+    RoundState closeIn;
     std::vector<Step> steps;  // one per yield, before the close
     int32_t savedCredits;
   };
   const Case cases[] = {
-      {"betting, no stakes", Betting, {}, 10000},
-      {"betting with stakes", Betting, {Stake}, 10000},  // the stakes come back
-      {"recap", Recap, {Press, Release}, 10000},
-      {"racing", Racing, {Stake, Press}, 9800},  // staked on a race that was started
+      {"betting, no stakes", RoundState::Betting, {}, 10000},
+      {"betting with stakes", RoundState::Betting, {Stake}, 10000},  // the stakes come back
+      {"recap", RoundState::Recap, {Press, Release}, 10000},
+      {"racing", RoundState::Racing, {Stake, Press}, 9800},  // staked on a race that was started
   };
   for (const Case& c : cases) {
     DrivenGame t;

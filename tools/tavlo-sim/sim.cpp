@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "game/game.h"
+#include "platform/fault_injection.h"
 #include "platform/headless/headless_platform.h"
 
 namespace fs = std::filesystem;
@@ -19,7 +20,7 @@ namespace tavlo::sim {
 
 namespace {
 
-constexpr int32_t kStartCredits = 10000;
+constexpr int32_t kStartCredits = kStartingCredits;
 // A race takes about 700 frames; one that runs this long has gone wrong.
 constexpr int32_t kMaxRaceFrames = 5000;
 // The page scrolls take under 20 frames each.
@@ -88,7 +89,7 @@ class FileFolder {
 
 class Simulation {
  public:
-  Simulation(const Options& opt, Report& report) : opt_(opt), r_(report), g_(p_) {
+  Simulation(const Options& opt, Report& report) : opt_(opt), r_(report), faults_(p_), g_(faults_) {
     rng_.s = opt.seed ^ 0x5DEECE66DULL;
   }
 
@@ -97,20 +98,17 @@ class Simulation {
     p_.keepPresented = false;
     // Read only: every way of writing a file fails, and the data stays
     // marked as not loaded, which keeps the game's own saves quiet.
-    p_.FailCall(Call::WriteFile);
-    p_.FailCall(Call::SyncFile);
-    p_.FailCall(Call::RenameFile);
-    p_.FailCall(Call::MakeTempFile);
+    faults_.FailCall(Call::WriteFile);
+    faults_.FailCall(Call::SyncFile);
+    faults_.FailCall(Call::RenameFile);
+    faults_.FailCall(Call::MakeTempFile);
     g_.shell.programFolder = folder;
     SeedRandomWith(g_.rng, opt_.seed);
-    InitInput(g_);
+    InitInput(g_.input, g_.platform.input);
 
-    g_.accounts.credits = kStartCredits;
-    if (!ReadSettingsFile(g_)) {
-      error = g_.persist.loadError.empty() ? "cannot read the settings file" : g_.persist.loadError;
-      return false;
-    }
-    g_.persist.dataLoaded = false;
+    error = ReadSettingsFile(g_.platform.files, folder, g_.platform.system.AnsiCodePage(),
+                             g_.settings, g_.record, g_.controller);
+    if (!error.empty()) return false;
     const Settings& s = g_.settings;
     if (s.betUnit <= 0) {
       error = "betUnit is " + std::to_string(s.betUnit) + ": no stake could ever be placed";
@@ -128,13 +126,12 @@ class Simulation {
     r_.startCredits = kStartCredits;
     r_.payoutPercent = s.payoutPercent;
     r_.takeTarget = s.takeTarget;
-    r_.giveTarget = g_.controller.giveTarget;
-    giving_ = g_.controller.givingPhase != 0;
+    giving_ = g_.controller.givingPhase;
 
-    // The start-up: new odds and a round reset, then the cycle enters
-    // Betting through ToBoard.
-    MakeNewOdds(g_);
-    ResetRound(g_);
+    // The game's session start, then the cycle enters Betting through
+    // ToBoard.
+    StartSession(g_);
+    r_.giveTarget = g_.controller.giveTarget;
     ObservePhase();
     return true;
   }
@@ -144,7 +141,7 @@ class Simulation {
     bool restartedLast = false;
     const auto t0 = std::chrono::steady_clock::now();
     while (r_.rounds < opt_.rounds) {
-      if (!FramesUntil(Betting, error)) return false;
+      if (!FramesUntil(RoundState::Betting, error)) return false;
       ObservePhase();
       if (!StakeAndStart()) {
         if (restartedLast) {
@@ -164,14 +161,14 @@ class Simulation {
       if (!RunRace(error)) return false;
       // Result page, recap page and back to a new board.
       Press();
-      if (!FramesUntil(Recap, error)) return false;
+      if (!FramesUntil(RoundState::Recap, error)) return false;
       Press();
       p_.sounds.clear();
       p_.texts.clear();
       if (progress && (r_.rounds & 1023) == 0) progress(r_.rounds, opt_.rounds);
     }
     // The last win is paid by the next round reset.
-    if (!FramesUntil(Betting, error)) return false;
+    if (!FramesUntil(RoundState::Betting, error)) return false;
     ObservePhase();
     r_.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     r_.endCredits = g_.accounts.credits;
@@ -187,11 +184,11 @@ class Simulation {
       r_.violationSamples.push_back("round " + std::to_string(r_.rounds + 1) + ": " + what);
   }
 
-  bool FramesUntil(int32_t state, std::string& error) {
+  bool FramesUntil(RoundState state, std::string& error) {
     for (int32_t n = 0; g_.cycle.roundState != state; ++n) {
       if (n >= kMaxScrollFrames) {
         error = "round " + std::to_string(r_.rounds + 1) + ": the round cycle stuck in state " +
-                std::to_string(g_.cycle.roundState);
+                std::to_string(static_cast<int32_t>(g_.cycle.roundState));
         return false;
       }
       RunGameFrame(g_);
@@ -210,7 +207,7 @@ class Simulation {
   int64_t Adjusted() const { return int64_t{g_.accounts.credits} - r_.restartDeposits; }
 
   void ObservePhase() {
-    const bool giving = g_.controller.givingPhase != 0;
+    const bool giving = g_.controller.givingPhase;
     if (giving == giving_) return;
     giving_ = giving;
     const int64_t now = Adjusted();
@@ -306,12 +303,12 @@ class Simulation {
     if (a.credits < g_.settings.betUnit || a.credits >= g_.settings.creditCeiling) return false;
     Stake();
     Press();
-    return g_.cycle.roundState == Racing;
+    return g_.cycle.roundState == RoundState::Racing;
   }
 
   // The player leaves with Esc (the stakes come back) and starts the game
-  // again: 10000 credits, and the controller's stored progress re-anchored
-  // on them as the load does.
+  // again: the stored state is kept, the rest is new, and the game's own
+  // session start re-anchors the controller on the new credits.
   void Restart() {
     Press(kKeyEsc);
     ObservePhase();
@@ -324,18 +321,11 @@ class Simulation {
     g_.outcome = OutcomeState{};
     g_.betting = BettingState{};
     g_.race = RaceState{};
-    g_.shell.quitRequested = 0;
+    g_.shell.quitRequested = false;
     g_.accounts = Accounts{};
-    g_.accounts.credits = kStartCredits;
     g_.record = record;
     g_.controller = kept;
-    if (kept.givingPhase != 0) {
-      g_.controller.giveBase = kStartCredits - kept.givenSoFar;
-    } else {
-      g_.controller.takeBase = kept.takenSoFar + kStartCredits;
-    }
-    MakeNewOdds(g_);
-    ResetRound(g_);
+    StartSession(g_);
     ObservePhase();
   }
 
@@ -348,7 +338,7 @@ class Simulation {
     const std::array<int32_t, 16> history = g_.record.resultHistory;
 
     int32_t frames = 0;
-    while (g_.cycle.roundState == Racing) {
+    while (g_.cycle.roundState == RoundState::Racing) {
       if (frames >= kMaxRaceFrames) {
         error = "round " + std::to_string(r_.rounds + 1) + ": the race did not finish within " +
                 std::to_string(kMaxRaceFrames) + " frames";
@@ -406,6 +396,7 @@ class Simulation {
   const Options& opt_;
   Report& r_;
   HeadlessPlatform p_;
+  FaultInjector faults_;  // every save fails: the simulator only reads
   Game g_;
   SplitMix rng_{};
   int64_t target_ = 0;

@@ -13,7 +13,10 @@ namespace tavlo {
 
 class TextRenderer;
 
-class HeadlessPlatform : public PosixPlatform {
+class HeadlessPlatform : public PosixServices,
+                         public VideoService,
+                         public InputService,
+                         public AudioService {
  public:
   // A sound call as the game made it.
   struct SoundEvent {

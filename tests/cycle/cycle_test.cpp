@@ -51,8 +51,8 @@ struct CycleGame : TestGame {
   std::vector<std::string> Cues() {
     std::vector<std::string> out;
     for (const Sound& s : p.sounds) {
-      if (s.kind == Sound::Load) continue;
-      const char* kind = s.kind == Sound::Stop ? "stop " : s.loop ? "loop " : "play ";
+      if (s.kind == Sound::Kind::Load) continue;
+      const char* kind = s.kind == Sound::Kind::Stop ? "stop " : s.loop ? "loop " : "play ";
       out.push_back(kind + std::to_string(s.slot));
     }
     p.sounds.clear();

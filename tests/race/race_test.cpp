@@ -19,7 +19,7 @@ void PutAtGate(Game& g) {
     r.horseY[h] = kGateY[h];
     r.horseLeg[h] = 1;
     r.horseTargetPace[h] = 15;
-    r.horseSurge[h] = 0;
+    r.horseSurge[h] = false;
     r.horseFrameY[h] = 0;
     r.horsePace[h] = 1;
     g.cycle.homeOrder[h] = 0;
@@ -43,7 +43,7 @@ void Park(Game& g) {
     r.horseLeg[h] = 8;
     r.horsePace[h] = 0;
     r.horseTargetPace[h] = 0;
-    r.horseSurge[h] = 0;
+    r.horseSurge[h] = false;
   }
   r.paceStepCounter = 0;
   r.strideCounter = 0;
@@ -76,24 +76,29 @@ struct LaneCase {
   int16_t otherDx;  // horse 2 relative to horse 1
   int16_t otherDy;
   OutStraightMode mode;
-  int32_t result;
+  LaneTest result;
 };
 
 TEST(OutStraightTest, ResultCodes) {
   const LaneCase cases[] = {
-      {"above the band", 88, 1000, 0, BelowTest, 2},
-      {"above the band, ahead mode", 88, 0, 0, AheadTest, 2},
-      {"below the band", 191, 1000, 0, BelowTest, 3},
-      {"upper edge", 89, 1000, 0, BelowTest, 4},
-      {"lower edge", 190, 1000, 0, AheadTest, 4},
-      {"below: nobody near", 150, 129, 0, BelowTest, 1},
-      {"below: a horse 22 lower leaves it passing", 150, 128, 22, BelowTest, 1},
-      {"below: a horse 21 lower fails", 150, -128, 21, BelowTest, 0},
-      {"below: a horse above fails too", 150, 0, -40, BelowTest, 0},
-      {"ahead: a horse 128 ahead leaves it passing", 150, 128, 22, AheadTest, 1},
-      {"ahead: a horse 127 ahead fails", 150, 127, -22, AheadTest, 0},
-      {"ahead: a horse behind fails too", 150, -300, 0, AheadTest, 0},
-      {"ahead: a horse 23 lower is another lane", 150, 0, 23, AheadTest, 1},
+      {"above the band", 88, 1000, 0, OutStraightMode::BelowTest, LaneTest::AboveBand},
+      {"above the band, ahead mode", 88, 0, 0, OutStraightMode::AheadTest, LaneTest::AboveBand},
+      {"below the band", 191, 1000, 0, OutStraightMode::BelowTest, LaneTest::BelowBand},
+      {"upper edge", 89, 1000, 0, OutStraightMode::BelowTest, LaneTest::OnEdge},
+      {"lower edge", 190, 1000, 0, OutStraightMode::AheadTest, LaneTest::OnEdge},
+      {"below: nobody near", 150, 129, 0, OutStraightMode::BelowTest, LaneTest::Passes},
+      {"below: a horse 22 lower leaves it passing", 150, 128, 22, OutStraightMode::BelowTest,
+       LaneTest::Passes},
+      {"below: a horse 21 lower fails", 150, -128, 21, OutStraightMode::BelowTest, LaneTest::Fails},
+      {"below: a horse above fails too", 150, 0, -40, OutStraightMode::BelowTest, LaneTest::Fails},
+      {"ahead: a horse 128 ahead leaves it passing", 150, 128, 22, OutStraightMode::AheadTest,
+       LaneTest::Passes},
+      {"ahead: a horse 127 ahead fails", 150, 127, -22, OutStraightMode::AheadTest,
+       LaneTest::Fails},
+      {"ahead: a horse behind fails too", 150, -300, 0, OutStraightMode::AheadTest,
+       LaneTest::Fails},
+      {"ahead: a horse 23 lower is another lane", 150, 0, 23, OutStraightMode::AheadTest,
+       LaneTest::Passes},
   };
   for (const LaneCase& c : cases) {
     TestGame t;
@@ -189,8 +194,8 @@ TEST(RunRaceFrame, PaceStepMovesTowardTheTarget) {
     RaceState& r = t.g.race;
     r.horsePace[1] = c.pace;
     r.horseTargetPace[1] = c.target;
-    r.horseSurge[1] = c.surge;
-    r.paceStepCounter = 10;  // horse 1 is stepped in the first pass
+    r.horseSurge[1] = c.surge != 0;  // the table has the design's -1/0
+    r.paceStepCounter = 10;          // horse 1 is stepped in the first pass
     RunRaceFrame(t.g);
     EXPECT_EQ(r.horsePace[1], c.after) << c.pace << " toward " << c.target << " surge " << c.surge;
     EXPECT_EQ(r.paceStepCounter, 5) << "passes of horses 2..6 count on";
@@ -359,11 +364,11 @@ TEST(RunRaceFrame, OutStraightTargetFollowsPositionAndCamera) {
     r.horseLeg[1] = 1;
     r.horseX[1] = c.x;
     r.horseY[1] = 190;
-    r.horseSurge[1] = c.surgeBefore;
+    r.horseSurge[1] = c.surgeBefore != 0;
     r.strideCounter = 2;
     RunRaceFrame(t.g);
     EXPECT_EQ(r.horseTargetPace[1], c.target) << "x " << c.x;
-    EXPECT_EQ(r.horseSurge[1], c.surge) << "x " << c.x;
+    EXPECT_EQ(r.horseSurge[1], c.surge != 0) << "x " << c.x;
   }
 }
 
@@ -427,7 +432,7 @@ TEST(RunRaceFrame, SteeringOnTheHomeStraight) {
     RunRaceFrame(t.g);
     for (size_t h = 1; h <= 6; ++h) {
       EXPECT_EQ(r.horseTargetPace[h], c.target[h]) << c.name << ", horse " << h;
-      EXPECT_EQ(r.horseSurge[h], c.surge[h]) << c.name << ", horse " << h;
+      EXPECT_EQ(r.horseSurge[h], c.surge[h] != 0) << c.name << ", horse " << h;
     }
     EXPECT_EQ(t.g.cycle.roundState, RoundState::Racing) << c.name;
   }

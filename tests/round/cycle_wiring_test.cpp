@@ -61,7 +61,7 @@ TEST_F(WiringTest, EscRefundsTheStakesBeforeTheControllerUpdate) {
   EXPECT_TRUE(g.shell.quitRequested);
   EXPECT_EQ(g.accounts.credits, 1000);
   // Counted without the stakes: 100 taken would have switched to the give phase.
-  EXPECT_EQ(g.controller.givingPhase, 0);
+  EXPECT_FALSE(g.controller.givingPhase);
   EXPECT_EQ(g.controller.takenSoFar, 0);
 }
 

@@ -90,20 +90,20 @@ bool HeadlessPlatform::OpenAudio() {
 bool HeadlessPlatform::LoadSound(int slot, const std::string&) {
   if (!audioOpen_ || slot < 1 || slot > 21) return false;
   soundLoaded[static_cast<size_t>(slot)] = true;
-  sounds.push_back({SoundEvent::Load, slot, false, presentCount});
+  sounds.push_back({SoundEvent::Kind::Load, slot, false, presentCount});
   return true;
 }
 
 bool HeadlessPlatform::PlaySound(int slot, bool loop) {
   // The sound bank decides which slots hold a sound; here every cue is recorded.
   if (slot < 1 || slot > 21) return false;
-  sounds.push_back({SoundEvent::Play, slot, loop, presentCount});
+  sounds.push_back({SoundEvent::Kind::Play, slot, loop, presentCount});
   return true;
 }
 
 bool HeadlessPlatform::StopSound(int slot) {
   if (slot < 1 || slot > 21) return false;
-  sounds.push_back({SoundEvent::Stop, slot, false, presentCount});
+  sounds.push_back({SoundEvent::Kind::Stop, slot, false, presentCount});
   return true;
 }
 

@@ -20,7 +20,7 @@ class HeadlessPlatform : public PosixServices,
  public:
   // A sound call as the game made it.
   struct SoundEvent {
-    enum Kind { Load, Play, Stop } kind;
+    enum class Kind { Load, Play, Stop } kind;
     int slot;
     bool loop;
     uint64_t frame;  // presentations before the call

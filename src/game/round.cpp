@@ -68,7 +68,7 @@ void ResetRound(Game& g) {
   r.paceStepCounter = 0;
   for (size_t h = 1; h <= 6; ++h) {
     cy.homeOrder[h] = 0;
-    r.horseSurge[h] = 0;
+    r.horseSurge[h] = false;
     r.horseTargetPace[h] = 15;
     r.horseFrameY[h] = 0;
     r.horseLeg[h] = 1;

@@ -7,12 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
 
+#include "pack/pack.h"
 #include "support/test_game.h"
 
 namespace tavlo::test {
@@ -235,6 +237,52 @@ struct DrivenGame {
   ScratchDir dir;
   DrivenGame() { p.programFolder = dir.path(); }
 };
+
+// The start-up without the loop, as the game, tavlo-frames and the
+// benchmarks run it, on the default pack.
+TEST(StartUp, LoadsEverythingWithTheBarThenStartsTheSessionWithoutALoopPass) {
+  DrivenGame t;
+  WriteDataFiles(t.dir.path());
+  std::filesystem::copy_file(TAVLO_BINARY_DIR "/game/TAVLO.dat", t.dir.File(kPackFileName));
+  t.p.audioDevice = true;
+  int yields = 0;
+  t.p.onYield = [&] { ++yields; };
+  t.g.shell.programFolder = t.dir.path();
+
+  ASSERT_TRUE(StartUp(t.g)) << t.g.persist.loadError;
+  const Game& g = t.g;
+  // Media, with the timing the game runs at.
+  EXPECT_TRUE(g.media.initialised);
+  EXPECT_TRUE(t.p.displayModeSet);
+  EXPECT_EQ(g.shell.targetFps, 30);
+  EXPECT_EQ(g.shell.sleepMs, 33);
+  // Twelve pictures and 21 sounds, each extraction presented with a bar step.
+  EXPECT_TRUE(g.sheets.backSheet.surface && g.sheets.doorSheet.surface);
+  for (size_t h = 1; h <= 6; ++h) EXPECT_TRUE(g.sheets.horseSheets[h].surface) << h;
+  EXPECT_EQ(std::count(g.sound.loaded.begin() + 1, g.sound.loaded.end(), true), 21);
+  EXPECT_EQ(t.p.presentCount, 33u);
+  EXPECT_GE(g.shell.loadProgress, 33 * 20);
+  EXPECT_LE(g.shell.loadProgress, 33 * 50);
+  // The data and the session start; no pass of the loop.
+  EXPECT_TRUE(g.persist.dataLoaded);
+  EXPECT_EQ(g.marquee.marqueeText, "Welcome");
+  EXPECT_EQ(g.accounts.credits, 10000);
+  EXPECT_TRUE(g.cycle.oddsFresh);
+  EXPECT_EQ(g.cycle.roundState, RoundState::ToBoard);
+  EXPECT_EQ(yields, 0);
+  EXPECT_EQ(t.p.sleptMs, 0);
+}
+
+TEST(StartUp, WithoutDataFilesReleasesTheMediaAndSaysWhy) {
+  DrivenGame t;
+  t.g.shell.programFolder = t.dir.path();
+  EXPECT_FALSE(StartUp(t.g));
+  EXPECT_NE(t.g.persist.loadError.find(kGameTableFileName), std::string::npos)
+      << t.g.persist.loadError;
+  EXPECT_FALSE(t.g.persist.dataLoaded);
+  EXPECT_FALSE(t.g.media.initialised);
+  EXPECT_FALSE(t.p.displayModeSet);
+}
 
 TEST(RunGame, ACloseRequestEndsTheLoopAndShutsDownOnce) {
   enum Step { Stake, Press, Release };

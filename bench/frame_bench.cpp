@@ -98,7 +98,7 @@ class Rounds {
 
   // One whole round; each frame's time goes to the phase it began in.
   void PlayRound(std::array<Tally, kPhases>& t) {
-    if (g_.accounts.credits < 1000) g_.accounts.credits = 10000;  // a player who tops up
+    if (g_.accounts.credits < 1000) g_.accounts.credits = kStartingCredits;  // a player who tops up
     Frames(t, 30, [this](int n) {
       if (n != 10) return;
       const int32_t cell = 1 + static_cast<int32_t>(round_ % 15);

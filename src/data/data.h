@@ -55,7 +55,8 @@ struct PersistState {
 // The payout balance controller. Its stored progress (givingPhase,
 // takenSoFar, givenSoFar) lives in TAVLO.opt; the game derives the rest.
 struct Controller {
-  bool givingPhase = false;  // the give phase; the file holds -1 (any non-zero) or 0
+  bool givingPhase = false;  // the give phase; in the file any non-zero value, -1 as written
+  int16_t storedPhase = 0;   // the file's value, written back while it still reads as givingPhase
   int32_t takenSoFar = 0;
   int32_t givenSoFar = 0;
   int32_t takeBase = 0;

@@ -65,7 +65,8 @@ void DecodeSettingsFile(const SettingsBytes& bytes, int codePage, Settings& s, R
   }
   c.takenSoFar = GetI32(b + kTakenSoFar);
   c.givenSoFar = GetI32(b + kGivenSoFar);
-  c.givingPhase = GetI16(b + kGivingPhase) != 0;  // any non-zero reads as give
+  c.storedPhase = GetI16(b + kGivingPhase);
+  c.givingPhase = c.storedPhase != 0;  // any non-zero reads as give
   s.payoutPercent = GetI32(b + kPayoutPercent);
   s.takeTarget = GetI32(b + kTakeTarget);
   std::copy(b + kMarqueeMessage, b + kMarqueeMessage + kMessageBytes, s.marqueeRaw.begin());
@@ -96,7 +97,7 @@ SettingsBytes EncodeSettingsFile(int codePage, const Settings& s, const RoundRec
   }
   PutI32(b + kTakenSoFar, c.takenSoFar);
   PutI32(b + kGivenSoFar, c.givenSoFar);
-  PutI16(b + kGivingPhase, c.givingPhase ? int16_t{-1} : int16_t{0});
+  PutI16(b + kGivingPhase, StoredGivingPhase(c));
   PutI32(b + kPayoutPercent, s.payoutPercent);
   PutI32(b + kTakeTarget, s.takeTarget);
   bool unchanged =
@@ -149,6 +150,11 @@ FittedMessage FitMessage(int codePage, const std::string& utf8) {
   std::copy(chars.bytes.begin(), chars.bytes.begin() + static_cast<std::ptrdiff_t>(keep),
             m.bytes.begin());
   return m;
+}
+
+int16_t StoredGivingPhase(const Controller& c) {
+  if ((c.storedPhase != 0) == c.givingPhase) return c.storedPhase;
+  return c.givingPhase ? int16_t{-1} : int16_t{0};
 }
 
 std::string TrimSpaces(const std::string& text) {

@@ -58,6 +58,10 @@ void DecodeSettingsFile(const SettingsBytes& bytes, int codePage, Settings& sett
 SettingsBytes EncodeSettingsFile(int codePage, const Settings& settings, const RoundRecord& record,
                                  const Controller& controller);
 
+// The givingPhase value the file gets: the one read while the phase has not
+// changed, so an untouched file keeps its bytes; otherwise -1 or 0.
+int16_t StoredGivingPhase(const Controller& c);
+
 // Bytes past the end of a short file read as 0.
 GameTableRecord DecodeGameTable(const uint8_t* bytes, size_t count);
 GameTableBytes EncodeGameTable(const GameTableRecord& record);

@@ -28,6 +28,14 @@ Bytes GiveOpt() {
   return b;
 }
 
+// The give phase as some other writer stored it: any non-zero value.
+Bytes GiveOptStoredAsOne() {
+  Bytes b = GiveOpt();
+  b[122] = 0x01;
+  b[123] = 0x00;
+  return b;
+}
+
 // A message whose bytes begin the 200, the rest spaces.
 Bytes OptWithMessage(const Bytes& text) {
   Bytes b = SampleOpt();
@@ -55,6 +63,7 @@ TEST(PersistentFiles, StartAndExitWithoutStakeLeaveBothFilesUnchanged) {
   } cases[] = {
       {"take phase", SampleOpt(), 1252},
       {"give phase", GiveOpt(), 1252},
+      {"give phase stored as 1", GiveOptStoredAsOne(), 1252},
       {"message ending in half a character", OptWithMessage(CutMessage()), 949},
       // Bytes that read as text which converts back to other bytes.
       {"kanji with two codes", OptWithMessage({0xED, 0x40, 'A'}), 932},

@@ -105,9 +105,11 @@ void BuildFields() {
   }
   a.push_back(Scalar("takenSoFar", &OptImage::c, &Controller::takenSoFar));
   a.push_back(Scalar("givenSoFar", &OptImage::c, &Controller::givenSoFar));
-  a.push_back({"givingPhase", 16,
-               [](const OptImage& o) { return int64_t{o.c.givingPhase ? -1 : 0}; },
-               [](OptImage& o, int64_t v) { o.c.givingPhase = v != 0; }});
+  a.push_back({"givingPhase", 16, [](const OptImage& o) { return int64_t{StoredGivingPhase(o.c)}; },
+               [](OptImage& o, int64_t v) {
+                 o.c.storedPhase = static_cast<int16_t>(v);
+                 o.c.givingPhase = v != 0;
+               }});
   a.push_back(Scalar("payoutPercent", &OptImage::s, &Settings::payoutPercent));
   a.push_back(Scalar("takeTarget", &OptImage::s, &Settings::takeTarget));
   auto& b = IntFieldsAfter;

@@ -20,7 +20,6 @@ namespace tavlo::sim {
 
 namespace {
 
-constexpr int32_t kStartCredits = kStartingCredits;
 // A race takes about 700 frames; one that runs this long has gone wrong.
 constexpr int32_t kMaxRaceFrames = 5000;
 // The page scrolls take under 20 frames each.
@@ -114,16 +113,16 @@ class Simulation {
       error = "betUnit is " + std::to_string(s.betUnit) + ": no stake could ever be placed";
       return false;
     }
-    if (s.creditCeiling <= kStartCredits) {
+    if (s.creditCeiling <= kStartingCredits) {
       error = "creditCeiling is " + std::to_string(s.creditCeiling) + ": with the starting " +
-              std::to_string(kStartCredits) + " credits no race can start";
+              std::to_string(kStartingCredits) + " credits no race can start";
       return false;
     }
     target_ = opt_.stake > 0 ? opt_.stake : std::max<int64_t>(s.minRoundBet, s.betUnit);
     clicks_ =
         static_cast<int32_t>(std::min<int64_t>((target_ + s.betUnit - 1) / s.betUnit, 100000));
 
-    r_.startCredits = kStartCredits;
+    r_.startCredits = kStartingCredits;
     r_.payoutPercent = s.payoutPercent;
     r_.takeTarget = s.takeTarget;
     giving_ = g_.controller.givingPhase;
@@ -145,7 +144,7 @@ class Simulation {
       ObservePhase();
       if (!StakeAndStart()) {
         if (restartedLast) {
-          error = "the settings never let a race start: with " + std::to_string(kStartCredits) +
+          error = "the settings never let a race start: with " + std::to_string(kStartingCredits) +
                   " credits the " + StrategyName(opt_.strategy) + " strategy stakes " +
                   std::to_string(g_.accounts.roundBetTotal) + " (minRoundBet " +
                   std::to_string(g_.settings.minRoundBet) + ", roundBetLimit " +
@@ -313,7 +312,7 @@ class Simulation {
     Press(kKeyEsc);
     ObservePhase();
     ++r_.restarts;
-    r_.restartDeposits += kStartCredits - int64_t{g_.accounts.credits};
+    r_.restartDeposits += kStartingCredits - int64_t{g_.accounts.credits};
 
     const Controller kept = g_.controller;
     const RoundRecord record = g_.record;

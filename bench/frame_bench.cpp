@@ -76,9 +76,9 @@ void StartToFirstBoard(HeadlessPlatform& p, Game& g) {
   p.closeRequest = true;
   g.shell.programFolder = p.programFolder;
   if (!StartGame(g)) Fail("the game did not start: " + g.persist.loadError);
-  if (g.cycle.roundState != Betting || p.presentCount == 0)
-    Fail("start-up ended in state " + std::to_string(g.cycle.roundState) + " after " +
-         std::to_string(p.presentCount) + " frames");
+  if (g.cycle.roundState != RoundState::Betting || p.presentCount == 0)
+    Fail("start-up ended in state " + std::to_string(static_cast<int32_t>(g.cycle.roundState)) +
+         " after " + std::to_string(p.presentCount) + " frames");
 }
 
 enum Phase { Board, Race, Result, kPhases };
@@ -98,7 +98,7 @@ class Rounds {
 
   // One whole round; each frame's time goes to the phase it began in.
   void PlayRound(std::array<Tally, kPhases>& t) {
-    if (g_.accounts.credits < 1000) g_.accounts.credits = 10000;  // a player who tops up
+    if (g_.accounts.credits < 1000) g_.accounts.credits = kStartingCredits;  // a player who tops up
     Frames(t, 30, [this](int n) {
       if (n != 10) return;
       const int32_t cell = 1 + static_cast<int32_t>(round_ % 15);
@@ -107,27 +107,27 @@ class Rounds {
       if (g_.accounts.roundBetTotal == 0) Click(cell);
     });
     Press();
-    if (g_.cycle.roundState != Racing)
+    if (g_.cycle.roundState != RoundState::Racing)
       Fail("the race did not start: stakes " + std::to_string(g_.accounts.roundBetTotal) +
-           ", state " + std::to_string(g_.cycle.roundState));
-    while (g_.cycle.roundState == Racing) Frame(t);
+           ", state " + std::to_string(static_cast<int32_t>(g_.cycle.roundState)));
+    while (g_.cycle.roundState == RoundState::Racing) Frame(t);
     Frames(t, 30);  // the result page
     Press();
-    while (g_.cycle.roundState != Recap) Frame(t);
+    while (g_.cycle.roundState != RoundState::Recap) Frame(t);
     Frames(t, 30);
     Press();
-    while (g_.cycle.roundState != Betting) Frame(t);
+    while (g_.cycle.roundState != RoundState::Betting) Frame(t);
     ++round_;
   }
 
  private:
-  static Phase PhaseOf(int32_t state) {
+  static Phase PhaseOf(RoundState state) {
     switch (state) {
-      case ToBoard:
-      case Betting:
-      case BoardToRecap:
+      case RoundState::ToBoard:
+      case RoundState::Betting:
+      case RoundState::BoardToRecap:
         return Board;
-      case Racing:
+      case RoundState::Racing:
         return Race;
       default:
         return Result;

@@ -23,12 +23,12 @@ void BM_RaceEngine(benchmark::State& state) {
   for (auto _ : state) {
     ResetRound(g);
     for (size_t h = 1; h <= 6; ++h)
-      g.race.horsePace[h] = static_cast<int16_t>(RandomInRange(g, 1, 5));
+      g.race.horsePace[h] = static_cast<int16_t>(RandomInRange(g.rng, 1, 5));
     g.outcome.winFirst = static_cast<int16_t>(1 + races % 6);
     g.outcome.winSecond = static_cast<int16_t>(1 + (races + 3) % 6);
-    g.cycle.racePhase = PanToGate;
-    g.cycle.roundState = Racing;
-    while (g.cycle.roundState == Racing) {
+    g.cycle.racePhase = RacePhase::PanToGate;
+    g.cycle.roundState = RoundState::Racing;
+    while (g.cycle.roundState == RoundState::Racing) {
       RunRaceFrame(g);
       StepRaceCamera(g);
     }

@@ -7,7 +7,6 @@
 #include <cerrno>
 
 #include "data/file_codec.h"
-#include "game/game.h"
 
 namespace tavlo {
 
@@ -178,9 +177,9 @@ std::vector<uint8_t> Utf8ToAnsi(int codePage, const std::string& text) {
   return EncodeAnsiChars(codePage, text).bytes;
 }
 
-int32_t AnsiByteLength(const Game& g, const std::string& text) {
+int32_t AnsiByteLength(int codePage, const std::string& text) {
   if (text.empty()) return 0;
-  return static_cast<int32_t>(EncodeAnsiChars(g.platform->AnsiCodePage(), text).bytes.size());
+  return static_cast<int32_t>(EncodeAnsiChars(codePage, text).bytes.size());
 }
 
 }  // namespace tavlo

@@ -9,7 +9,8 @@
 
 namespace tavlo {
 
-struct Game;
+class FileService;
+class SystemService;
 
 constexpr const char* kSettingsFileName = "TAVLO.opt";
 constexpr const char* kGameTableFileName = "GameTable.dat";
@@ -51,6 +52,18 @@ struct PersistState {
   std::string loadError;  // why the start-up load failed ("" when it did not)
 };
 
+// The payout balance controller. Its stored progress (givingPhase,
+// takenSoFar, givenSoFar) lives in TAVLO.opt; the game derives the rest.
+struct Controller {
+  bool givingPhase = false;  // the give phase; in the file any non-zero value, -1 as written
+  int16_t storedPhase = 0;   // the file's value, written back while it still reads as givingPhase
+  int32_t takenSoFar = 0;
+  int32_t givenSoFar = 0;
+  int32_t takeBase = 0;
+  int32_t giveBase = 0;
+  int32_t giveTarget = 0;
+};
+
 struct GameTableRecord {
   std::array<uint8_t, 4> tableHead{};
   std::array<uint8_t, 5> tableText{};  // ANSI text, written back as read
@@ -66,26 +79,30 @@ struct Rng {
   size_t scriptPos = 0;
 };
 
-// --- settings and round-state file ---
-// Returns false (with persist.loadError set) when a file is missing, short
-// or unreadable; dataLoaded then stays clear.
-bool LoadPersistentData(Game& g);
-bool ReadSettingsFile(Game& g);
-bool WriteSettingsFile(Game& g);
+// --- settings and round-state file, in a folder ---
+// Each reader returns why the file can't be used, or "" when it was read;
+// a missing, short or unreadable file fills nothing.
+std::string ReadSettingsFile(FileService& files, const std::string& folder, int codePage,
+                             Settings& settings, RoundRecord& record, Controller& controller);
+// False (with the line printed) when the save failed; the old file is kept.
+bool WriteSettingsFile(FileService& files, SystemService& system, const std::string& folder,
+                       int codePage, const Settings& settings, const RoundRecord& record,
+                       const Controller& controller);
 
 // --- GameTable record ---
-bool ReadGameTable(Game& g);
-bool WriteGameTable(Game& g);
-void SaveCreditsToTable(Game& g);
+std::string ReadGameTable(FileService& files, const std::string& folder, GameTableRecord& table);
+bool WriteGameTable(FileService& files, SystemService& system, const std::string& folder,
+                    const GameTableRecord& table);
 
 // --- random and ordering ---
 void SeedRandom(Rng& rng, float secondsSinceMidnight);
 void SeedRandomWith(Rng& rng, uint64_t seed);
 double NextFraction(Rng& rng);
-int32_t RandomInRange(Game& g, int32_t lo, int32_t hi);
-void ShuffleRange(Game& g, int32_t* list, int32_t lo, int32_t hi);
+int32_t RandomInRange(Rng& rng, int32_t low, int32_t high);
+void ShuffleRange(Rng& rng, int32_t* list, int32_t low, int32_t high);
 void SortPaired(int32_t* keys, int32_t* carried, int32_t lo, int32_t hi);
-int32_t AnsiByteLength(const Game& g, const std::string& text);
+// Bytes the text takes in the code page.
+int32_t AnsiByteLength(int codePage, const std::string& text);
 
 // Round to the nearest integer, halves to the even neighbour.
 double RoundHalfEven(double v);

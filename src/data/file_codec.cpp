@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "game/game.h"
-
 namespace tavlo {
 
 namespace {
@@ -67,7 +65,8 @@ void DecodeSettingsFile(const SettingsBytes& bytes, int codePage, Settings& s, R
   }
   c.takenSoFar = GetI32(b + kTakenSoFar);
   c.givenSoFar = GetI32(b + kGivenSoFar);
-  c.givingPhase = GetI16(b + kGivingPhase);
+  c.storedPhase = GetI16(b + kGivingPhase);
+  c.givingPhase = c.storedPhase != 0;  // any non-zero reads as give
   s.payoutPercent = GetI32(b + kPayoutPercent);
   s.takeTarget = GetI32(b + kTakeTarget);
   std::copy(b + kMarqueeMessage, b + kMarqueeMessage + kMessageBytes, s.marqueeRaw.begin());
@@ -98,7 +97,7 @@ SettingsBytes EncodeSettingsFile(int codePage, const Settings& s, const RoundRec
   }
   PutI32(b + kTakenSoFar, c.takenSoFar);
   PutI32(b + kGivenSoFar, c.givenSoFar);
-  PutI16(b + kGivingPhase, c.givingPhase);
+  PutI16(b + kGivingPhase, StoredGivingPhase(c));
   PutI32(b + kPayoutPercent, s.payoutPercent);
   PutI32(b + kTakeTarget, s.takeTarget);
   bool unchanged =
@@ -153,6 +152,11 @@ FittedMessage FitMessage(int codePage, const std::string& utf8) {
   return m;
 }
 
+int16_t StoredGivingPhase(const Controller& c) {
+  if ((c.storedPhase != 0) == c.givingPhase) return c.storedPhase;
+  return c.givingPhase ? int16_t{-1} : int16_t{0};
+}
+
 std::string TrimSpaces(const std::string& text) {
   size_t first = text.find_first_not_of(' ');
   if (first == std::string::npos) return "";
@@ -160,8 +164,8 @@ std::string TrimSpaces(const std::string& text) {
   return text.substr(first, last - first + 1);
 }
 
-std::string DataFilePath(const Game& g, const char* fileName) {
-  std::string folder = g.shell.programFolder;
+std::string DataFilePath(const std::string& programFolder, const char* fileName) {
+  std::string folder = programFolder;
   if (!folder.empty() && folder.back() != '/') folder += '/';
   return folder + fileName;
 }
@@ -190,8 +194,8 @@ Settings DefaultSettings(int codePage) {
   return s;
 }
 
-std::string InitHint(const Game& g, bool replacing) {
-  std::string folder = g.shell.programFolder.empty() ? "." : g.shell.programFolder;
+std::string InitHint(const std::string& programFolder, bool replacing) {
+  std::string folder = programFolder.empty() ? "." : programFolder;
   if (!ShellSafe(folder)) {
     std::string quoted = "'";
     for (char c : folder) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);

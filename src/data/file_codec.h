@@ -10,11 +10,8 @@
 #include <vector>
 
 #include "data/data.h"
-#include "game/accounts.h"
 
 namespace tavlo {
-
-struct Game;
 
 // TAVLO.opt field offsets.
 namespace opt_offset {
@@ -61,6 +58,10 @@ void DecodeSettingsFile(const SettingsBytes& bytes, int codePage, Settings& sett
 SettingsBytes EncodeSettingsFile(int codePage, const Settings& settings, const RoundRecord& record,
                                  const Controller& controller);
 
+// The givingPhase value the file gets: the one read while the phase has not
+// changed, so an untouched file keeps its bytes; otherwise -1 or 0.
+int16_t StoredGivingPhase(const Controller& c);
+
 // Bytes past the end of a short file read as 0.
 GameTableRecord DecodeGameTable(const uint8_t* bytes, size_t count);
 GameTableBytes EncodeGameTable(const GameTableRecord& record);
@@ -90,9 +91,10 @@ Settings DefaultSettings(int codePage);
 // The message with the spaces at both ends removed.
 std::string TrimSpaces(const std::string& text);
 
-// File helpers for the game side.
-std::string DataFilePath(const Game& g, const char* fileName);
-// How to make working files; `replacing` when a bad file is in the way.
-std::string InitHint(const Game& g, bool replacing = false);
+// The data file's path in the program folder.
+std::string DataFilePath(const std::string& folder, const char* fileName);
+// How to make working files in the folder; `replacing` when a bad file is
+// in the way.
+std::string InitHint(const std::string& folder, bool replacing = false);
 
 }  // namespace tavlo

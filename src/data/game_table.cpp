@@ -1,36 +1,28 @@
 #include "data/file_codec.h"
-#include "game/game.h"
+#include "platform/platform.h"
 
 namespace tavlo {
 
-bool ReadGameTable(Game& g) {
-  std::string path = DataFilePath(g, kGameTableFileName);
+std::string ReadGameTable(FileService& files, const std::string& folder, GameTableRecord& table) {
+  const std::string path = DataFilePath(folder, kGameTableFileName);
   std::vector<uint8_t> bytes;
-  if (!g.platform->ReadWholeFile(path, bytes, kGameTableFileSize)) {
-    g.persist.loadError =
-        "The record file " + path + " is missing or cannot be read. " + InitHint(g);
-    return false;
-  }
+  if (!files.ReadWholeFile(path, bytes, kGameTableFileSize))
+    return "The record file " + path + " is missing or cannot be read. " + InitHint(folder);
   // The game gives the record's other fields no meaning: a short file is
   // read with zeros past its end.
-  g.table = DecodeGameTable(bytes.data(), bytes.size());
-  return true;
+  table = DecodeGameTable(bytes.data(), bytes.size());
+  return "";
 }
 
-bool WriteGameTable(Game& g) {
-  if (!g.persist.dataLoaded) return true;
-  std::string path = DataFilePath(g, kGameTableFileName);
-  GameTableBytes bytes = EncodeGameTable(g.table);
-  if (!g.platform->SaveFileAtomic(path, bytes.data(), bytes.size())) {
-    g.platform->PrintError("Could not write " + path + "; the previous file is kept.");
+bool WriteGameTable(FileService& files, SystemService& system, const std::string& folder,
+                    const GameTableRecord& table) {
+  const std::string path = DataFilePath(folder, kGameTableFileName);
+  const GameTableBytes bytes = EncodeGameTable(table);
+  if (!files.SaveFileAtomic(path, bytes.data(), bytes.size())) {
+    system.PrintError("Could not write " + path + "; the previous file is kept.");
     return false;
   }
   return true;
-}
-
-void SaveCreditsToTable(Game& g) {
-  g.table.savedCredits = g.accounts.credits;
-  WriteGameTable(g);
 }
 
 }  // namespace tavlo

@@ -2,7 +2,7 @@
 #include <cmath>
 #include <utility>
 
-#include "game/game.h"
+#include "data/data.h"
 
 namespace tavlo {
 
@@ -39,25 +39,25 @@ double NextFraction(Rng& rng) {
   return static_cast<double>(NextWord(rng) >> 11) * 0x1.0p-53;  // 53 bits in [0, 1)
 }
 
-int32_t RandomInRange(Game& g, int32_t lo, int32_t hi) {
-  const double r = NextFraction(g.rng);
-  const double span = static_cast<double>(hi) - static_cast<double>(lo);
-  const double v = RoundHalfEven(span * r + lo);
+int32_t RandomInRange(Rng& rng, int32_t low, int32_t high) {
+  const double r = NextFraction(rng);
+  const double span = static_cast<double>(high) - static_cast<double>(low);
+  const double v = RoundHalfEven(span * r + low);
   // Only a scripted fraction outside [0, 1) can leave the range.
-  if (v <= lo) return lo;
-  if (v >= hi) return hi;
+  if (v <= low) return low;
+  if (v >= high) return high;
   return static_cast<int32_t>(v);
 }
 
 // Each position swaps with one drawn from the whole range, which is not a
 // uniform shuffle; the odds the board deals come from exactly this loop.
-void ShuffleRange(Game& g, int32_t* list, int32_t lo, int32_t hi) {
-  const double count = static_cast<double>(hi) - static_cast<double>(lo) + 1.0;
-  for (int64_t i = lo; i <= hi; ++i) {
-    const double r = NextFraction(g.rng);
-    double j = std::floor(r * count + lo);
-    if (j < lo) j = lo;  // a scripted fraction outside [0, 1) must not write outside the range
-    if (j > hi) j = hi;
+void ShuffleRange(Rng& rng, int32_t* list, int32_t low, int32_t high) {
+  const double count = static_cast<double>(high) - static_cast<double>(low) + 1.0;
+  for (int64_t i = low; i <= high; ++i) {
+    const double r = NextFraction(rng);
+    double j = std::floor(r * count + low);
+    if (j < low) j = low;  // a scripted fraction outside [0, 1) must not write outside the range
+    if (j > high) j = high;
     std::swap(list[i], list[static_cast<int64_t>(j)]);
   }
 }

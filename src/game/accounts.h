@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "data/data.h"
+
 namespace tavlo {
 
 struct Game;
@@ -33,15 +35,6 @@ struct OutcomeState {
   // When set, the look-ahead at the race start reads the race's outcome
   // here instead of running it (the simulator's memo). Not owned.
   const RaceTable* raceTable = nullptr;
-};
-
-struct Controller {
-  int16_t givingPhase = 0;  // 0 take phase, -1 give phase; non-zero reads as give
-  int32_t takenSoFar = 0;
-  int32_t givenSoFar = 0;
-  int32_t takeBase = 0;
-  int32_t giveBase = 0;
-  int32_t giveTarget = 0;
 };
 
 // The two horses of a PairIndex, smaller first ({0, 0} outside 1..15).

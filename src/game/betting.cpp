@@ -34,7 +34,7 @@ void PlaceBets(Game& g) {
           g.record.lastBets[k] = newBet;
           a.roundBetTotal = newTotal;
           a.credits -= unit;  // credits >= unit > 0, cannot overflow
-          PlaySoundCue(g, c, 0, 0);
+          PlaySoundCue(g.platform.audio, g.sound, PairSound(c), CueAction::Play);
         }
       } else if (button == 2) {
         if (a.bets[k] >= unit) {

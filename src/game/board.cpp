@@ -47,9 +47,10 @@ int16_t ScreenY(const Game& g, int32_t worldY) {
 
 // Header, body and title of a page whose top is at world y `top`.
 void DrawPageFrame(Game& g, int16_t top, int16_t titleY) {
-  DrawSprite(g, g.sheets.dataSheet, ScreenX(g, 0), ScreenY(g, top), 496, 88, 0, 0);
-  DrawSprite(g, g.sheets.dataSheet, ScreenX(g, 0), ScreenY(g, top + 103), 496, 246, 0, 89);
-  DrawSprite(g, g.sheets.textSheet, ScreenX(g, 112), ScreenY(g, top + 105), 145, 15, 0, titleY);
+  DrawSprite(g.media, g.sheets.dataSheet, ScreenX(g, 0), ScreenY(g, top), 496, 88, 0, 0);
+  DrawSprite(g.media, g.sheets.dataSheet, ScreenX(g, 0), ScreenY(g, top + 103), 496, 246, 0, 89);
+  DrawSprite(g.media, g.sheets.textSheet, ScreenX(g, 112), ScreenY(g, top + 105), 145, 15, 0,
+             titleY);
 }
 
 void DrawForecast(Game& g, const std::array<int32_t, 4>& forecast, int16_t top) {
@@ -62,14 +63,14 @@ void DrawResultRow(Game& g, int r, int16_t top) {
   const auto& hist = g.record.resultHistory;
   const int16_t y = ScreenY(g, top + kResultRowY[static_cast<size_t>(r)]);
   DrawNumber(g, hist[static_cast<size_t>(r)], ScreenX(g, 383), y, 1);
-  DrawSprite(g, g.sheets.textSheet, ScreenX(g, 388), y, 10, 15, 164, 15);
+  DrawSprite(g.media, g.sheets.textSheet, ScreenX(g, 388), y, 10, 15, 164, 15);
   DrawNumber(g, hist[static_cast<size_t>(r + 5)], ScreenX(g, 416), y, 1);
   DrawNumber(g, hist[static_cast<size_t>(r + 10)], ScreenX(g, 480), y, 0);
 }
 
 }  // namespace
 
-void DrawViewBackground(Game& g) { DrawSprite(g, g.sheets.backSheet, 0, 0, 496, 348, 0, 0); }
+void DrawViewBackground(Game& g) { DrawSprite(g.media, g.sheets.backSheet, 0, 0, 496, 348, 0, 0); }
 
 void DrawNumber(Game& g, int32_t value, int16_t x, int16_t y, int16_t style) {
   // Digits only: a sign is never drawn. Widened so that the lowest value
@@ -78,7 +79,7 @@ void DrawNumber(Game& g, int32_t value, int16_t x, int16_t y, int16_t style) {
   int32_t i = 1;
   do {
     const int16_t d = static_cast<int16_t>(rest % 10);
-    DrawSprite(g, g.sheets.textSheet, static_cast<int16_t>(x - 16 * i), y, 16, 15,
+    DrawSprite(g.media, g.sheets.textSheet, static_cast<int16_t>(x - 16 * i), y, 16, 15,
                static_cast<int16_t>(16 * d), static_cast<int16_t>(15 * style));
     rest /= 10;
     ++i;
@@ -119,13 +120,14 @@ void DrawRecapPage(Game& g) {
 
 void DrawStatusBar(Game& g) {
   const bool draw = g.media.hasBackBuffer;
-  if (draw) DrawSprite(g, g.sheets.backSheet, 0, 349, 496, 36, 0, 349);
+  if (draw) DrawSprite(g.media, g.sheets.backSheet, 0, 349, 496, 36, 0, 349);
   // The message moves on whether or not there is anything to draw it into.
-  if (g.cycle.roundState == Betting || g.cycle.roundState == Recap) StepMarquee(g);
+  if (g.cycle.roundState == RoundState::Betting || g.cycle.roundState == RoundState::Recap)
+    StepMarquee(g);
   if (!draw) return;
-  DrawSprite(g, g.sheets.textSheet, 386, 351, 78, 15, 50, 105);
+  DrawSprite(g.media, g.sheets.textSheet, 386, 351, 78, 15, 50, 105);
   DrawNumber(g, g.accounts.credits, 464, 366, 0);
-  DrawSprite(g, g.sheets.textSheet, 66, 351, 46, 15, 2, 105);
+  DrawSprite(g.media, g.sheets.textSheet, 66, 351, 46, 15, 2, 105);
   DrawNumber(g, g.accounts.roundWin, 112, 366, 0);
 }
 
@@ -134,7 +136,7 @@ void SetMarqueeText(Game& g, const std::string& text) {
   m.marqueeText = text;
   // The stored message is at most 200 characters; a longer text still gets a
   // width that keeps it on the move rather than one that wraps negative.
-  const int32_t width = 13 * AnsiByteLength(g, text);
+  const int32_t width = 13 * AnsiByteLength(g.platform.system.AnsiCodePage(), text);
   m.marqueeWidth = static_cast<int16_t>(width > INT16_MAX ? INT16_MAX : width);
   m.marqueeX = 480;
 }
@@ -145,7 +147,41 @@ void StepMarquee(Game& g) {
     m.marqueeX = static_cast<int16_t>(m.marqueeX - 2);
   else
     m.marqueeX = 480;
-  DrawOutlinedText(g, m.marqueeText, m.marqueeX, 80, 18, 0x0000FF, 0x00FFFF);
+  DrawOutlinedText(g.media, g.platform.video, m.marqueeText, m.marqueeX, 80, 18, 0x0000FF,
+                   0x00FFFF);
+}
+
+namespace {
+
+// Board cells in 640 x 480 screen pixels, half-open; the gaps between them
+// belong to no cell.
+struct Span {
+  int32_t lo, hi;
+};
+constexpr Span kColumns[6] = {{0, 0}, {45, 126}, {128, 209}, {210, 291}, {293, 374}, {375, 456}};
+constexpr Span kRows[6] = {{0, 0}, {202, 237}, {240, 275}, {277, 311}, {314, 349}, {357, 385}};
+// PairIndex by row and column; 0 where the triangle has no cell.
+constexpr int32_t kCellGrid[6][6] = {
+    {0, 0, 0, 0, 0, 0},    {0, 1, 2, 3, 4, 5},   {0, 6, 7, 8, 9, 0},
+    {0, 10, 11, 12, 0, 0}, {0, 13, 14, 0, 0, 0}, {0, 15, 0, 0, 0, 0},
+};
+
+}  // namespace
+
+int32_t CellAtPoint(const Game& g, int32_t x, int32_t y) {
+  if (g.cycle.roundState != RoundState::Betting) return 0;
+  for (int c = 1; c <= 5; ++c) {
+    if (x < kColumns[c].lo || x >= kColumns[c].hi) continue;
+    for (int r = 1; r <= 5; ++r)
+      if (y >= kRows[r].lo && y < kRows[r].hi) return kCellGrid[r][c];
+    return 0;
+  }
+  return 0;
+}
+
+void PollBoardPointer(Game& g) {
+  PollPointer(g.input, g.platform.input,
+              [&g](int32_t x, int32_t y) { return CellAtPoint(g, x, y); });
 }
 
 }  // namespace tavlo

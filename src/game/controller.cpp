@@ -9,11 +9,11 @@ void UpdatePayoutController(Game& g) {
   Controller& c = g.controller;
   const int32_t credits = g.accounts.credits;
   const int32_t takeTarget = g.settings.takeTarget;
-  if (c.givingPhase == 0) {
+  if (!c.givingPhase) {
     const int64_t taken = static_cast<int64_t>(c.takeBase) - credits;
     c.takenSoFar = ClampToInt32(taken);
     if (taken >= takeTarget) {
-      c.givingPhase = -1;
+      c.givingPhase = true;
       c.giveBase = SubClamped(c.takeBase, takeTarget);
       c.takenSoFar = 0;
       c.givenSoFar = SubClamped(credits, c.giveBase);
@@ -22,7 +22,7 @@ void UpdatePayoutController(Game& g) {
     const int64_t given = static_cast<int64_t>(credits) - c.giveBase;
     c.givenSoFar = ClampToInt32(given);
     if (given >= c.giveTarget) {
-      c.givingPhase = 0;
+      c.givingPhase = false;
       c.takeBase = AddClamped(c.giveBase, c.giveTarget);
       c.givenSoFar = 0;
       c.takenSoFar = SubClamped(c.takeBase, credits);

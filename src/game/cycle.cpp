@@ -16,8 +16,8 @@ bool ValidHorse(int32_t h) { return h >= 1 && h <= 6; }
 void EnterRecap(Game& g) {
   g.marquee.marqueeX = 480;
   g.cycle.cameraY = kRecapY;
-  g.cycle.roundState = Recap;
-  PlaySoundCue(g, Prepare, 0, 0);
+  g.cycle.roundState = RoundState::Recap;
+  PlaySoundCue(g.platform.audio, g.sound, SoundId::Prepare, CueAction::Play);
 }
 
 void TakeHomeOrder(RoundCycle& c, const RaceState& r) {
@@ -34,14 +34,14 @@ void RefundRoundStakes(Game& g) {
 }
 
 void HandleKeys(Game& g) {
-  ReadKeyState(g);
+  ReadKeyState(g.input, g.platform.input);
   const auto& keys = g.input.keyState;
   RoundCycle& c = g.cycle;
 
   if (keys[kKeyEsc] != 0) {
-    if (!c.escLatch && c.roundState == Betting) {
+    if (!c.escLatch && c.roundState == RoundState::Betting) {
       RefundRoundStakes(g);
-      g.shell.quitRequested = -1;
+      g.shell.quitRequested = true;
     }
     c.escLatch = true;
   } else {
@@ -57,29 +57,29 @@ void HandleKeys(Game& g) {
 
   const Accounts& a = g.accounts;
   switch (c.roundState) {
-    case Betting:
+    case RoundState::Betting:
       if (a.roundBetTotal > 0 && a.roundBetTotal >= g.settings.minRoundBet &&
           a.credits < g.settings.creditCeiling) {
         StartRace(g);
-        c.racePhase = PanToGate;
-        c.roundState = Racing;
-        PlaySoundCue(g, Prepare, -1, 0);
-        PlaySoundCue(g, Start, 0, 0);
+        c.racePhase = RacePhase::PanToGate;
+        c.roundState = RoundState::Racing;
+        PlaySoundCue(g.platform.audio, g.sound, SoundId::Prepare, CueAction::Stop);
+        PlaySoundCue(g.platform.audio, g.sound, SoundId::Start, CueAction::Play);
       } else if (a.roundBetTotal != 0) {
         c.actionLatch = true;  // stakes that can't race: the key must come up first
       } else {
-        c.roundState = BoardToRecap;
-        PlaySoundCue(g, Bite, 0, 0);
+        c.roundState = RoundState::BoardToRecap;
+        PlaySoundCue(g.platform.audio, g.sound, SoundId::Bite, CueAction::Play);
       }
       return;
-    case Finished:
-      c.roundState = ResultToRecap;
-      PlaySoundCue(g, Bite, 0, 0);
+    case RoundState::Finished:
+      c.roundState = RoundState::ResultToRecap;
+      PlaySoundCue(g.platform.audio, g.sound, SoundId::Bite, CueAction::Play);
       return;
-    case Recap:
+    case RoundState::Recap:
       if (!c.oddsFresh) MakeNewOdds(g);
-      c.roundState = ToBoard;
-      PlaySoundCue(g, Bite, 0, 0);
+      c.roundState = RoundState::ToBoard;
+      PlaySoundCue(g.platform.audio, g.sound, SoundId::Bite, CueAction::Play);
       return;
     default:
       c.actionLatch = true;
@@ -90,57 +90,57 @@ void HandleKeys(Game& g) {
 CameraCue StepRaceCamera(RoundCycle& c, const RaceState& r) {
   CameraCue cue = CameraCue::None;
   switch (c.racePhase) {
-    case PanToGate:
+    case RacePhase::PanToGate:
       c.cameraX += c.cameraSpeed;
       if (c.cameraX > 496) {
         c.cameraSpeed = 15;
-        c.racePhase = FollowOut;
+        c.racePhase = RacePhase::FollowOut;
         cue = CameraCue::StartSound;
       }
       break;
-    case FollowOut: {
+    case RacePhase::FollowOut: {
       const int32_t lead = r.orderByX[6];
       if (ValidHorse(lead) && c.cameraX < r.horseX[static_cast<size_t>(lead)] - 300)
         c.cameraX = r.horseX[static_cast<size_t>(lead)] - 300;
       if (c.cameraX >= 4141) {
         cue = CameraCue::HorseRun;
-        c.racePhase = TurnPan;
+        c.racePhase = RacePhase::TurnPan;
       }
       break;
     }
-    case TurnPan:
+    case RacePhase::TurnPan:
       c.cameraX += c.cameraSpeed;
       if (c.cameraX > 4450) c.cameraY += c.cameraSpeed;
       if (c.cameraX >= 4600) {
         TakeHomeOrder(c, r);
         c.cameraX = 4600;
         c.cameraSpeed = 5;
-        c.racePhase = FollowTurn;
+        c.racePhase = RacePhase::FollowTurn;
       } else if (c.cameraSpeed > 5) {
         c.cameraSpeed -= 1;
       }
       break;
-    case FollowTurn: {
+    case RacePhase::FollowTurn: {
       const int32_t low = r.orderByY[6];
       if (ValidHorse(low) && c.cameraY < r.horseY[static_cast<size_t>(low)] - 200)
         c.cameraY = r.horseY[static_cast<size_t>(low)] - 200;
       if (c.cameraY >= 600) {
         TakeHomeOrder(c, r);
         c.cameraSpeed = 5;
-        c.racePhase = DropToStraight;
+        c.racePhase = RacePhase::DropToStraight;
       }
       break;
     }
-    case DropToStraight:
+    case RacePhase::DropToStraight:
       c.cameraX -= c.cameraSpeed;
       c.cameraY += c.cameraSpeed;
       if (c.cameraY >= kFinishY) {
         c.cameraY = kFinishY;
         c.cameraSpeed = kScrollStep;
-        c.racePhase = FollowHome;
+        c.racePhase = RacePhase::FollowHome;
       }
       break;
-    case FollowHome:
+    case RacePhase::FollowHome:
       if (c.cameraX > 4140) {
         c.cameraX -= c.cameraSpeed;
       } else {
@@ -150,7 +150,7 @@ CameraCue StepRaceCamera(RoundCycle& c, const RaceState& r) {
       }
       if (c.cameraX <= 0) {
         c.cameraX = 0;
-        c.racePhase = Arrived;
+        c.racePhase = RacePhase::Arrived;
       }
       break;
     default:
@@ -162,10 +162,10 @@ CameraCue StepRaceCamera(RoundCycle& c, const RaceState& r) {
 void StepRaceCamera(Game& g) {
   switch (StepRaceCamera(g.cycle, g.race)) {
     case CameraCue::StartSound:
-      PlaySoundCue(g, StartSound, 0, 0);
+      PlaySoundCue(g.platform.audio, g.sound, SoundId::StartSound, CueAction::Play);
       break;
     case CameraCue::HorseRun:
-      PlaySoundCue(g, HorseRun, 0, -1);
+      PlaySoundCue(g.platform.audio, g.sound, SoundId::HorseRun, CueAction::Loop);
       break;
     case CameraCue::None:
       break;
@@ -186,7 +186,7 @@ void RunGameFrame(Game& g) {
 
   bool scrolling = false;  // a scroll step goes straight on to the status bar
   switch (c.roundState) {
-    case ToBoard:
+    case RoundState::ToBoard:
       if (c.cameraY > 0) {
         c.cameraY -= kScrollStep;
         scrolling = true;
@@ -194,11 +194,11 @@ void RunGameFrame(Game& g) {
         c.cameraY = 0;
         g.marquee.marqueeX = 480;
         ResetRound(g);
-        c.roundState = Betting;
-        PlaySoundCue(g, Prepare, 0, 0);
+        c.roundState = RoundState::Betting;
+        PlaySoundCue(g.platform.audio, g.sound, SoundId::Prepare, CueAction::Play);
       }
       break;
-    case ResultToRecap:
+    case RoundState::ResultToRecap:
       if (c.cameraY > kRecapY) {
         c.cameraY -= kScrollStep;
         if (draw) DrawResultPage(g);
@@ -207,7 +207,7 @@ void RunGameFrame(Game& g) {
         EnterRecap(g);
       }
       break;
-    case BoardToRecap:
+    case RoundState::BoardToRecap:
       if (c.cameraY < kRecapY) {
         c.cameraY += kScrollStep;
         scrolling = true;
@@ -215,7 +215,7 @@ void RunGameFrame(Game& g) {
         EnterRecap(g);
       }
       break;
-    case Racing:
+    case RoundState::Racing:
       if (draw) DrawTrackBack(g);
       RunRaceFrame(g);
       if (draw) DrawTrackFront(g);
@@ -225,14 +225,14 @@ void RunGameFrame(Game& g) {
       break;
   }
 
-  if (draw && !scrolling && c.roundState == Finished) DrawResultPage(g);
+  if (draw && !scrolling && c.roundState == RoundState::Finished) DrawResultPage(g);
 
   DrawStatusBar(g);
 
   StepBlink(c, 1);
 
   PlaceBets(g);
-  PresentFrame(g);
+  PresentFrame(g.media, g.platform.video);
 }
 
 void StepBlink(RoundCycle& c, int32_t frames) {
@@ -252,10 +252,10 @@ void StepBlink(RoundCycle& c, int32_t frames) {
 
 bool RunKnownRace(Game& g, const RaceOutcome& out) {
   RoundCycle& c = g.cycle;
-  if (g.media.hasBackBuffer || c.roundState != Racing || out.frames == 0) return false;
+  if (g.media.hasBackBuffer || c.roundState != RoundState::Racing || out.frames == 0) return false;
   // The camera's two sounds, in the order the frames would start them.
-  PlaySoundCue(g, StartSound, 0, 0);
-  PlaySoundCue(g, HorseRun, 0, -1);
+  PlaySoundCue(g.platform.audio, g.sound, SoundId::StartSound, CueAction::Play);
+  PlaySoundCue(g.platform.audio, g.sound, SoundId::HorseRun, CueAction::Loop);
   ApplyRaceEnd(out, g.race, c, g.outcome);
   RecordRaceResult(g);
   StepBlink(c, out.frames);

@@ -10,7 +10,7 @@ struct Game;
 struct RaceState;
 struct RaceOutcome;
 
-enum RoundState : int32_t {
+enum class RoundState : int32_t {
   ToBoard = 0,
   Betting = 1,
   Racing = 3,
@@ -20,7 +20,7 @@ enum RoundState : int32_t {
   BoardToRecap = 9,
 };
 
-enum RacePhase : int32_t {
+enum class RacePhase : int32_t {
   PanToGate = 0,
   FollowOut = 1,
   TurnPan = 2,
@@ -33,8 +33,8 @@ enum RacePhase : int32_t {
 constexpr int32_t kScrollStep = 25;
 
 struct RoundCycle {
-  int32_t roundState = ToBoard;
-  int32_t racePhase = PanToGate;
+  RoundState roundState = RoundState::ToBoard;
+  RacePhase racePhase = RacePhase::PanToGate;
   int32_t cameraX = 0;
   int32_t cameraY = 0;
   int32_t cameraSpeed = 20;

@@ -22,6 +22,11 @@ void DrawRecapPage(Game& g);
 void DrawStatusBar(Game& g);
 void SetMarqueeText(Game& g, const std::string& text);
 void StepMarquee(Game& g);
+// The board cell (PairIndex) at a point of the 640 x 480 screen; 0 outside
+// the cells and outside Betting.
+int32_t CellAtPoint(const Game& g, int32_t x, int32_t y);
+// The pointer and buttons, with the cell under the pointer.
+void PollBoardPointer(Game& g);
 
 // Result page.
 void DrawResultPage(Game& g);

@@ -23,9 +23,10 @@ constexpr int32_t kFinishLineX = 120;
 
 // A horse number used as an index: anything outside 1..6 reads entry 0,
 // which is never a horse, so a bad number can't reach past the arrays.
-inline size_t H(int32_t h) { return h >= 1 && h <= 6 ? static_cast<size_t>(h) : 0; }
+inline size_t HorseSlot(int32_t h) { return h >= 1 && h <= 6 ? static_cast<size_t>(h) : 0; }
 
-inline int16_t I16(int32_t v) { return static_cast<int16_t>(v); }
+// Positions and paces are kept in 16 bits; results wrap as they always have.
+inline int16_t Wrap16(int32_t v) { return static_cast<int16_t>(v); }
 
 // SortPaired's order for six tied-or-not keys depends only on how the keys
 // compare, so each pattern is written as the rank of every horse's key
@@ -146,8 +147,8 @@ void SortHorses(const std::array<int16_t, 7>& pos, std::array<int32_t, 7>& order
 
 void StepPace(RaceState& r, size_t i) {
   if (r.horsePace[i] < r.horseTargetPace[i])
-    r.horsePace[i] = I16(r.horsePace[i] + (r.horseSurge[i] != 0 ? 3 : 1));
-  if (r.horsePace[i] > r.horseTargetPace[i]) r.horsePace[i] = I16(r.horsePace[i] - 2);
+    r.horsePace[i] = Wrap16(r.horsePace[i] + (r.horseSurge[i] ? 3 : 1));
+  if (r.horsePace[i] > r.horseTargetPace[i]) r.horsePace[i] = Wrap16(r.horsePace[i] - 2);
 }
 
 // The pace step comes round on every eleventh horse move, counted across
@@ -158,9 +159,9 @@ void StepPaces(RaceState& r) {
   const int32_t stepper = c >= 10 ? 1 : 11 - c;  // the horse whose move finds the counter at 10
   if (stepper <= 6) {
     StepPace(r, static_cast<size_t>(stepper));
-    r.paceStepCounter = I16(6 - stepper);
+    r.paceStepCounter = Wrap16(6 - stepper);
   } else {
-    r.paceStepCounter = I16(c + 6);
+    r.paceStepCounter = Wrap16(c + 6);
   }
 }
 
@@ -178,37 +179,37 @@ inline Lanes LanesAt(const RaceState& r, size_t offset) {
   return v;
 }
 
-inline int16_t Clamp16(int32_t v) { return I16(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); }
+inline int16_t Clamp16(int32_t v) { return Wrap16(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); }
 
 // OutStraightTest on a valid index or entry 0. Only whether any other horse
 // is in the way matters, not which, so all six are compared at once; a
 // horse always passes its own test, so its lane is left out, and entry 0
 // is not a horse.
-int32_t OutStraight(const RaceState& r, size_t h, OutStraightMode mode) {
+LaneTest OutStraight(const RaceState& r, size_t h, OutStraightMode mode) {
   const int32_t x = r.horseX[h];
   const int32_t y = r.horseY[h];
-  if (y < kLaneTop) return 2;
-  if (y > kLaneBottom) return 3;
-  if (y == kLaneTop || y == kLaneBottom) return 4;
+  if (y < kLaneTop) return LaneTest::AboveBand;
+  if (y > kLaneBottom) return LaneTest::BelowBand;
+  if (y == kLaneTop || y == kLaneBottom) return LaneTest::OnEdge;
 
   // Inside the band y +- kLaneGap fits 16 bits; the x bounds are clamped,
   // which changes no comparison against a 16-bit position.
   const Lanes xs = LanesAt(r, offsetof(RaceState, horseX));
   const Lanes ys = LanesAt(r, offsetof(RaceState, horseY));
   Lanes hit;
-  if (mode == BelowTest) {
+  if (mode == OutStraightMode::BelowTest) {
     hit = (xs >= Clamp16(x - kCellWidth)) & (xs <= Clamp16(x + kCellWidth)) &
-          (ys < I16(y + kLaneGap));
+          (ys < Wrap16(y + kLaneGap));
   } else {
-    hit =
-        (ys >= I16(y - kLaneGap)) & (ys <= I16(y + kLaneGap)) & (xs <= Clamp16(x + kCellWidth - 1));
+    hit = (ys >= Wrap16(y - kLaneGap)) & (ys <= Wrap16(y + kLaneGap)) &
+          (xs <= Clamp16(x + kCellWidth - 1));
   }
   const Lanes lane{0, 1, 2, 3, 4, 5, 6, 7};
   const Lanes horses{0, -1, -1, -1, -1, -1, -1, 0};
   hit &= horses & (lane != static_cast<int16_t>(h));
   uint64_t words[2];
   std::memcpy(words, &hit, sizeof words);
-  return (words[0] | words[1]) != 0 ? 0 : 1;
+  return (words[0] | words[1]) != 0 ? LaneTest::Fails : LaneTest::Passes;
 }
 
 // Whether any horse is on leg 1, all six compared at once: entries 0..3
@@ -231,15 +232,16 @@ void MoveHorse(RaceState& r, size_t i) {
   const int32_t pace = r.horsePace[i];
   switch (r.horseLeg[i]) {
     case 1: {
-      r.horseX[i] = I16(r.horseX[i] + pace);
+      r.horseX[i] = Wrap16(r.horseX[i] + pace);
       if (r.horseX[i] < 1001 || r.horseX[i] > 4199) break;
-      const int32_t below = OutStraight(r, i, BelowTest);
-      if (below == 1 || below == 2) {
-        r.horseY[i] = I16(r.horseY[i] + 1);
-      } else if (below == 3) {
-        r.horseY[i] = I16(r.horseY[i] - 1);
-      } else if (below == 0 && OutStraight(r, i, AheadTest) == 1) {
-        r.horseX[i] = I16(r.horseX[i] + 3);
+      const LaneTest below = OutStraight(r, i, OutStraightMode::BelowTest);
+      if (below == LaneTest::Passes || below == LaneTest::AboveBand) {
+        r.horseY[i] = Wrap16(r.horseY[i] + 1);
+      } else if (below == LaneTest::BelowBand) {
+        r.horseY[i] = Wrap16(r.horseY[i] - 1);
+      } else if (below == LaneTest::Fails &&
+                 OutStraight(r, i, OutStraightMode::AheadTest) == LaneTest::Passes) {
+        r.horseX[i] = Wrap16(r.horseX[i] + 3);
       }
       break;
     }
@@ -249,12 +251,12 @@ void MoveHorse(RaceState& r, size_t i) {
     case 5:
     case 6:
     case 7:
-      if (r.horseY[i] < 400 && r.horseX[i] < 4800) r.horseX[i] = I16(r.horseX[i] + pace);
-      if (r.horseY[i] > 600) r.horseX[i] = I16(r.horseX[i] - pace);
-      r.horseY[i] = I16(r.horseY[i] + pace);
+      if (r.horseY[i] < 400 && r.horseX[i] < 4800) r.horseX[i] = Wrap16(r.horseX[i] + pace);
+      if (r.horseY[i] > 600) r.horseX[i] = Wrap16(r.horseX[i] - pace);
+      r.horseY[i] = Wrap16(r.horseY[i] + pace);
       break;
     case 8:
-      r.horseX[i] = I16(r.horseX[i] - pace);
+      r.horseX[i] = Wrap16(r.horseX[i] - pace);
       break;
     default:
       break;
@@ -263,12 +265,12 @@ void MoveHorse(RaceState& r, size_t i) {
 
 // MoveHorse for all six at once when none is on the out straight: each
 // horse then moves by its own fields alone, so the order doesn't matter.
-// Sums wrap in 16 bits like I16, done unsigned so they may.
+// Sums wrap in 16 bits like Wrap16, done unsigned so they may.
 using ULanes = uint16_t __attribute__((vector_size(16)));
 
 void MoveHorsesOffStraight(RaceState& r) {
   // Legs past 1..8 don't move; clamping keeps them apart in 16 bits.
-  auto leg = [&r](size_t i) { return I16(std::clamp(r.horseLeg[i], 0, 9)); };
+  auto leg = [&r](size_t i) { return Wrap16(std::clamp(r.horseLeg[i], 0, 9)); };
   const Lanes legs{0, leg(1), leg(2), leg(3), leg(4), leg(5), leg(6), 0};
   const Lanes turn = (legs >= 2) & (legs <= 7);
   const Lanes home = legs == 8;
@@ -301,7 +303,7 @@ LaneList HomeLanes(const RaceState& r, const std::array<int16_t, 7>& homeOrder) 
   uint32_t seen = 0;
   uint32_t twice = 0;
   for (size_t k = 1; k <= 6; ++k) {
-    const size_t h = H(homeOrder[k]);
+    const size_t h = HorseSlot(homeOrder[k]);
     if (h == 0 || r.horseLeg[h] != 8) continue;
     twice |= seen & (1u << h);
     seen |= 1u << h;
@@ -319,7 +321,7 @@ void NudgeLanes(RaceState& r, const LaneList& list) {
   for (size_t n = 0; n < list.count; ++n) {
     int16_t& y = r.horseY[list.horse[n]];
     const int16_t lane = list.lane[n];
-    y = I16(y + (y < lane) - (y > lane));
+    y = Wrap16(y + (y < lane) - (y > lane));
   }
 }
 
@@ -329,50 +331,51 @@ void NudgeLanes(RaceState& r, const LaneList& list) {
 void NudgeLanesSixTimes(RaceState& r, const LaneList& list) {
   for (size_t n = 0; n < list.count; ++n) {
     int16_t& y = r.horseY[list.horse[n]];
-    y = I16(y + std::clamp(list.lane[n] - y, -6, 6));
+    y = Wrap16(y + std::clamp(list.lane[n] - y, -6, 6));
   }
 }
 
-void SetTarget(RaceState& r, size_t i, int16_t target, int16_t surge) {
+void SetTarget(RaceState& r, size_t i, int16_t target, bool surge) {
   r.horseTargetPace[i] = target;
   r.horseSurge[i] = surge;
 }
 
 void SteerHome(RaceState& r, const RoundCycle& c, const OutcomeState& o, size_t i) {
-  const size_t first = H(o.winFirst);
-  const size_t second = H(o.winSecond);
+  const size_t first = HorseSlot(o.winFirst);
+  const size_t second = HorseSlot(o.winSecond);
   const int32_t x = r.horseX[i];
-  const int32_t hi = static_cast<int32_t>(i);
+  const int32_t horse = static_cast<int32_t>(i);
 
   if (x > r.horseX[first] + 250 || x > c.cameraX + 400) {
-    SetTarget(r, i, 22, -1);
+    SetTarget(r, i, 22, true);
   } else {
-    SetTarget(r, i, 20, 0);
+    SetTarget(r, i, 20, false);
   }
   if (x >= 3200) return;
 
   if (i == first) {
-    if (r.orderByX[1] != hi) {
-      SetTarget(r, i, 22, -1);
+    if (r.orderByX[1] != horse) {
+      SetTarget(r, i, 22, true);
     } else {
-      SetTarget(r, i, 20, 0);
+      SetTarget(r, i, 20, false);
     }
   } else if (i == second) {
-    if (r.orderByX[1] == hi) {
-      SetTarget(r, i, 18, 0);
-    } else if (r.orderByX[2] != hi) {
-      SetTarget(r, i, 24, -1);
+    if (r.orderByX[1] == horse) {
+      SetTarget(r, i, 18, false);
+    } else if (r.orderByX[2] != horse) {
+      SetTarget(r, i, 24, true);
     } else if (r.horseX[second] > r.horseX[first] + kCellWidth) {
-      SetTarget(r, i, 25, -1);
+      SetTarget(r, i, 25, true);
     } else {
-      SetTarget(r, i, 20, 0);
+      SetTarget(r, i, 20, false);
     }
-  } else if (x < r.horseX[second] + kCellWidth || r.orderByX[1] == hi || r.orderByX[2] == hi) {
-    SetTarget(r, i, 18, 0);
-  } else if (r.orderByX[3] == hi) {
-    SetTarget(r, i, 20, 0);
+  } else if (x < r.horseX[second] + kCellWidth || r.orderByX[1] == horse ||
+             r.orderByX[2] == horse) {
+    SetTarget(r, i, 18, false);
+  } else if (r.orderByX[3] == horse) {
+    SetTarget(r, i, 20, false);
   } else {
-    SetTarget(r, i, 22, -1);
+    SetTarget(r, i, 22, true);
   }
 }
 
@@ -381,17 +384,17 @@ void SteerHome(RaceState& r, const RoundCycle& c, const OutcomeState& o, size_t 
 void FinishRaceState(RaceState& r, RoundCycle& c, OutcomeState& o) {
   const int32_t a = r.orderByX[1];
   const int32_t b = r.orderByX[2];
-  o.winFirst = I16(std::min(a, b));
-  o.winSecond = I16(std::max(a, b));
+  o.winFirst = Wrap16(std::min(a, b));
+  o.winSecond = Wrap16(std::max(a, b));
   c.cameraX = 0;
-  c.roundState = Finished;
+  c.roundState = RoundState::Finished;
   r.strideCounter = 0;
 }
 
 // Returns true when the race finished on this tick.
 bool StrideTick(RaceState& r, RoundCycle& c, OutcomeState& o) {
   for (size_t i = 1; i <= 6; ++i) {
-    r.horseColumnX[i] = r.horseColumnX[i] >= 384 ? I16(0) : I16(r.horseColumnX[i] + 128);
+    r.horseColumnX[i] = r.horseColumnX[i] >= 384 ? Wrap16(0) : Wrap16(r.horseColumnX[i] + 128);
 
     const int32_t x = r.horseX[i];
     const int32_t y = r.horseY[i];
@@ -400,9 +403,9 @@ bool StrideTick(RaceState& r, RoundCycle& c, OutcomeState& o) {
         if (x >= 4000) {
           r.horseTargetPace[i] = 5;
         } else if (x < c.cameraX - 100) {
-          SetTarget(r, i, 20, -1);
+          SetTarget(r, i, 20, true);
         } else {
-          SetTarget(r, i, 15, 0);
+          SetTarget(r, i, 15, false);
         }
         if (x >= 4700) {
           r.horseLeg[i] = 2;
@@ -442,7 +445,7 @@ bool StrideTick(RaceState& r, RoundCycle& c, OutcomeState& o) {
       case 7:
         // Until the camera has written homeOrder the horse has no lane and waits.
         for (size_t k = 1; k <= 6; ++k) {
-          if (H(c.homeOrder[k]) == i) {
+          if (HorseSlot(c.homeOrder[k]) == i) {
             if (y >= kLaneY[k]) {
               r.horseLeg[i] = 8;
               r.horseFrameY[i] = 616;
@@ -453,7 +456,7 @@ bool StrideTick(RaceState& r, RoundCycle& c, OutcomeState& o) {
         break;
       case 8:
         SteerHome(r, c, o, i);
-        if (r.horseX[H(r.orderByX[1])] <= kFinishLineX) {
+        if (r.horseX[HorseSlot(r.orderByX[1])] <= kFinishLineX) {
           FinishRaceState(r, c, o);
           return true;
         }
@@ -476,7 +479,7 @@ bool RaceFrame(RaceState& r, RoundCycle& c, OutcomeState& o, Game* drawTo) {
     if (draw) DrawGate(*drawTo);
   } else {
     LaneList lanes;
-    if (c.racePhase >= DropToStraight) lanes = HomeLanes(r, c.homeOrder);
+    if (c.racePhase >= RacePhase::DropToStraight) lanes = HomeLanes(r, c.homeOrder);
     const bool outStraight = AnyOnOutStraight(r);
     StepPaces(r);
     if (draw || outStraight || !lanes.onceEach) {
@@ -525,11 +528,11 @@ void RecordRaceResult(Game& g) {
   rec.resultHistory[6] = g.outcome.winSecond;
   rec.resultHistory[11] = rec.lastOdds[p];
 
-  PlaySoundCue(g, HorseRun, -1, 0);
+  PlaySoundCue(g.platform.audio, g.sound, SoundId::HorseRun, CueAction::Stop);
   if (rec.lastBets[p] > 0) {
     // A large stake on long odds must not wrap round to a loss.
     g.accounts.roundWin = MulClamped(rec.lastBets[p], rec.lastOdds[p]);
-    PlaySoundCue(g, Win, 0, 0);
+    PlaySoundCue(g.platform.audio, g.sound, SoundId::Win, CueAction::Play);
   }
 }
 
@@ -542,8 +545,8 @@ int32_t PairIndexOf(int16_t first, int16_t second) {
   return index + (6 - second) + 1;
 }
 
-int32_t OutStraightTest(const Game& g, int32_t horse, OutStraightMode mode) {
-  return OutStraight(g.race, H(horse), mode);
+LaneTest OutStraightTest(const Game& g, int32_t horse, OutStraightMode mode) {
+  return OutStraight(g.race, HorseSlot(horse), mode);
 }
 
 }  // namespace tavlo

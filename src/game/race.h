@@ -15,7 +15,7 @@ struct RaceState {
   std::array<int16_t, 7> horseY{};
   std::array<int16_t, 7> horsePace{};
   std::array<int16_t, 7> horseTargetPace{};
-  std::array<int16_t, 7> horseSurge{};  // 0 or -1
+  std::array<bool, 7> horseSurge{};
   std::array<int32_t, 7> horseLeg{};
   std::array<int16_t, 7> horseColumnX{};
   std::array<int16_t, 7> horseFrameY{};
@@ -28,7 +28,16 @@ struct RaceState {
 // Home-straight lane heights by position in homeOrder.
 constexpr std::array<int16_t, 7> kLaneY{0, 814, 858, 902, 946, 990, 770};
 
-enum OutStraightMode { BelowTest, AheadTest };
+enum class OutStraightMode { BelowTest, AheadTest };
+
+// What the lane-keeping test of the out straight found.
+enum class LaneTest : int32_t {
+  Fails = 0,  // another horse is in the way
+  Passes = 1,
+  AboveBand = 2,  // the horse is above the lane band...
+  BelowBand = 3,  // ...below it...
+  OnEdge = 4,     // ...or exactly on its upper or lower edge
+};
 
 // Race simulation.
 void RunRaceFrame(Game& g);
@@ -42,7 +51,7 @@ bool StepRaceFrame(RaceState& r, RoundCycle& c, OutcomeState& o);
 // resultHistory, roundWin and the finish's sounds.
 void RecordRaceResult(Game& g);
 int32_t PairIndexOf(int16_t first, int16_t second);
-int32_t OutStraightTest(const Game& g, int32_t horse, OutStraightMode mode);
+LaneTest OutStraightTest(const Game& g, int32_t horse, OutStraightMode mode);
 
 // Race scene.
 void DrawHorse(Game& g, int32_t h);

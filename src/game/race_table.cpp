@@ -146,8 +146,8 @@ void PutRaceAtStart(const RaceInputs& in, RaceState& r, RoundCycle& c, OutcomeSt
   c.cameraX = 0;
   c.cameraY = 0;
   c.cameraSpeed = 20;
-  c.racePhase = PanToGate;
-  c.roundState = Racing;
+  c.racePhase = RacePhase::PanToGate;
+  c.roundState = RoundState::Racing;
   o.winFirst = in.winFirst;
   o.winSecond = in.winSecond;
 }
@@ -161,11 +161,11 @@ bool IsRaceStart(const RaceState& r, const RoundCycle& c) {
       return false;
   }
   return r.paceStepCounter == 0 && r.strideCounter == 0 && c.cameraX == 0 && c.cameraY == 0 &&
-         c.cameraSpeed == 20 && c.racePhase == PanToGate;
+         c.cameraSpeed == 20 && c.racePhase == RacePhase::PanToGate;
 }
 
 RaceOutcome RunRaceAhead(RaceState r, RoundCycle c, OutcomeState o) {
-  c.roundState = Racing;
+  c.roundState = RoundState::Racing;
   return RunToFinish(r, c, o, 0);
 }
 
@@ -197,8 +197,8 @@ void ApplyRaceEnd(const RaceOutcome& out, RaceState& r, RoundCycle& c, OutcomeSt
   c.cameraX = e.cameraX;
   c.cameraY = e.cameraY;
   c.cameraSpeed = e.cameraSpeed;
-  c.racePhase = e.racePhase;
-  c.roundState = Finished;
+  c.racePhase = static_cast<RacePhase>(e.racePhase);
+  c.roundState = RoundState::Finished;
   o.winFirst = std::min<int16_t>(out.leader, out.runnerUp);
   o.winSecond = std::max<int16_t>(out.leader, out.runnerUp);
 }

@@ -24,7 +24,7 @@ constexpr std::array<Glyph, 7> kGlyphs{{{"1", 1, 48},
 
 // A world-placed piece of the data sheet.
 void DrawDataPiece(Game& g, int16_t sx, int16_t sy, int16_t w, int16_t h, int32_t wx, int32_t wy) {
-  DrawSprite(g, g.sheets.dataSheet, static_cast<int16_t>(wx - g.cycle.cameraX),
+  DrawSprite(g.media, g.sheets.dataSheet, static_cast<int16_t>(wx - g.cycle.cameraX),
              static_cast<int16_t>(wy - g.cycle.cameraY), w, h, sx, sy);
 }
 
@@ -39,7 +39,8 @@ void DrawResultPage(Game& g) {
     const int32_t h = r.orderByY[i];
     if (h < 1 || h > 6) continue;  // no race run yet: nothing to show
     const auto k = static_cast<size_t>(h);
-    DrawSprite(g, g.sheets.horseSheets[k], static_cast<int16_t>(r.horseX[k] - g.cycle.cameraX),
+    DrawSprite(g.media, g.sheets.horseSheets[k],
+               static_cast<int16_t>(r.horseX[k] - g.cycle.cameraX),
                static_cast<int16_t>(r.horseY[k] - g.cycle.cameraY), 128, 88, r.horseColumnX[k],
                r.horseFrameY[k]);
   }
@@ -61,7 +62,7 @@ void DrawResultPage(Game& g) {
 void DrawBigGlyph(Game& g, const std::string& text, int16_t x, int16_t y) {
   for (const Glyph& glyph : kGlyphs) {
     if (glyph.text != text) continue;
-    DrawSprite(g, g.sheets.numSheet, static_cast<int16_t>(x - g.cycle.cameraX),
+    DrawSprite(g.media, g.sheets.numSheet, static_cast<int16_t>(x - g.cycle.cameraX),
                static_cast<int16_t>(y - g.cycle.cameraY), glyph.w, 74, glyph.sx, 43);
     return;
   }
@@ -72,7 +73,7 @@ void DrawOddsFigure(Game& g, int32_t value, int16_t x, int16_t y) {
   int32_t i = 1;
   do {
     const int16_t d = static_cast<int16_t>(rest % 10);
-    DrawSprite(g, g.sheets.numSheet, static_cast<int16_t>(x - 32 * i), y, 32, 40,
+    DrawSprite(g.media, g.sheets.numSheet, static_cast<int16_t>(x - 32 * i), y, 32, 40,
                static_cast<int16_t>(4 + 32 * d), 0);
     rest /= 10;
     ++i;

@@ -64,7 +64,7 @@ int32_t DrawLeastPayingPair(Game& g) {
 // The design's draw of the starting paces.
 void DrawPaces(Game& g) {
   RaceState& r = g.race;
-  for (size_t h = 1; h <= 6; ++h) r.horsePace[h] = static_cast<int16_t>(RandomInRange(g, 1, 5));
+  for (size_t h = 1; h <= 6; ++h) r.horsePace[h] = static_cast<int16_t>(RandomInRange(g.rng, 1, 5));
   for (size_t h = 1; h <= 6; ++h) {
     const int16_t pace = r.horsePace[h];
     r.horseColumnX[h] = pace == 1 ? 0 : pace == 2 ? 128 : pace == 3 ? 256 : 384;
@@ -76,8 +76,8 @@ enum class Ahead { Home, Missed, Unknown };
 // The race that would start now, run ahead with nothing drawn or heard.
 Ahead LookAhead(const Game& g, int32_t pair) {
   RoundCycle c = g.cycle;
-  c.racePhase = PanToGate;  // as the race starts
-  c.roundState = Racing;
+  c.racePhase = RacePhase::PanToGate;  // as the race starts
+  c.roundState = RoundState::Racing;
   RaceOutcome ahead;
   const RaceTable* table = g.outcome.raceTable;
   if (table != nullptr && table->Built() && IsRaceStart(g.race, c)) {
@@ -142,13 +142,13 @@ HorsePair PairHorses(int32_t pair) {
 void MakeNewOdds(Game& g) {
   Accounts& a = g.accounts;
   for (size_t k = 1; k <= 15; ++k) a.odds[k] = g.settings.oddsSet[k].oddsValue;
-  ShuffleRange(g, a.odds.data(), 1, 15);
-  a.forecast[1] = RandomInRange(g, 1, 6);
+  ShuffleRange(g.rng, a.odds.data(), 1, 15);
+  a.forecast[1] = RandomInRange(g.rng, 1, 6);
   do {
-    a.forecast[2] = RandomInRange(g, 1, 6);
+    a.forecast[2] = RandomInRange(g.rng, 1, 6);
   } while (a.forecast[2] == a.forecast[1]);
   do {
-    a.forecast[3] = RandomInRange(g, 1, 6);
+    a.forecast[3] = RandomInRange(g.rng, 1, 6);
   } while (a.forecast[3] == a.forecast[1] || a.forecast[3] == a.forecast[2]);
   g.cycle.oddsFresh = true;
 }
@@ -168,7 +168,7 @@ void ResetRound(Game& g) {
   r.paceStepCounter = 0;
   for (size_t h = 1; h <= 6; ++h) {
     cy.homeOrder[h] = 0;
-    r.horseSurge[h] = 0;
+    r.horseSurge[h] = false;
     r.horseTargetPace[h] = 15;
     r.horseFrameY[h] = 0;
     r.horseLeg[h] = 1;
@@ -182,7 +182,7 @@ void StartRace(Game& g) {
   Accounts& a = g.accounts;
   int32_t pair = ChooseWinningPair(g);
   // Streak state left as it was.
-  if (pair == 0) pair = g.controller.givingPhase == 0 ? DrawLeastPayingPair(g) : DrawAnyPair(g);
+  if (pair == 0) pair = !g.controller.givingPhase ? DrawLeastPayingPair(g) : DrawAnyPair(g);
   AssignFinishers(g, pair);
   DrawPaces(g);
   BringChosenPairHome(g, pair);
@@ -211,7 +211,7 @@ int32_t ChooseWinningPair(Game& g) {
     const int32_t v = a.odds[static_cast<size_t>(k)];
     if (v >= kNeverWins || v == o.bannedOdds) continue;
     const int64_t payout = static_cast<int64_t>(a.bets[static_cast<size_t>(k)]) * v;
-    if (c.givingPhase == 0) {
+    if (!c.givingPhase) {
       if (payout <= stakes) preferred.push_back(k);
     } else if (payout >= stakes && payout <= allowance) {
       preferred.push_back(k);
@@ -252,7 +252,7 @@ int32_t PickWeighted(Game& g, const std::vector<int32_t>& candidates) {
   if (candidates.empty()) return 0;
   int32_t total = 0;  // at most 15 weights of 500
   for (int32_t c : candidates) total += oddsWeight(g.accounts.odds[static_cast<size_t>(c)]);
-  const int32_t r = RandomInRange(g, 0, total);
+  const int32_t r = RandomInRange(g.rng, 0, total);
   int32_t low = 0;
   for (int32_t c : candidates) {
     const int32_t high = low + oddsWeight(g.accounts.odds[static_cast<size_t>(c)]);
@@ -263,7 +263,7 @@ int32_t PickWeighted(Game& g, const std::vector<int32_t>& candidates) {
 }
 
 void AssignFinishers(Game& g, int32_t pair) {
-  const int32_t r = RandomInRange(g, 0, 1);
+  const int32_t r = RandomInRange(g.rng, 0, 1);
   const HorsePair hp = PairHorses(pair);
   if (hp.first == 0) return;  // no pair: nothing to assign
   if (r != 0) {

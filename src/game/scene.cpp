@@ -129,7 +129,7 @@ void DrawPiece(Game& g, const Piece& p, int16_t sxOffset) {
   if (!p.when.Holds(cx, cy)) return;
   const Sheet& sheet = p.sheet == From::Door ? g.sheets.doorSheet : g.sheets.dataSheet;
   const int32_t y = p.screenY ? p.y : p.y - cy;
-  DrawSprite(g, sheet, static_cast<int16_t>(p.x - cx), static_cast<int16_t>(y), p.w, p.h,
+  DrawSprite(g.media, sheet, static_cast<int16_t>(p.x - cx), static_cast<int16_t>(y), p.w, p.h,
              static_cast<int16_t>(p.sx + sxOffset), p.sy);
 }
 
@@ -143,12 +143,12 @@ void DrawHorse(Game& g, int32_t h) {
   const auto k = static_cast<size_t>(h);
   const int32_t x = r.horseX[k] - g.cycle.cameraX;
   const int32_t y = r.horseY[k] - g.cycle.cameraY;
-  DrawSprite(g, g.sheets.horseSheets[k], static_cast<int16_t>(x), static_cast<int16_t>(y), 128, 88,
-             r.horseColumnX[k], r.horseFrameY[k]);
+  DrawSprite(g.media, g.sheets.horseSheets[k], static_cast<int16_t>(x), static_cast<int16_t>(y),
+             128, 88, r.horseColumnX[k], r.horseFrameY[k]);
   if (r.horseLeg[k] != kHomeLeg || r.horseTargetPace[k] < kDrivenPace) return;
   for (const Overlay& o : kOverlays) {
     if (o.column != r.horseColumnX[k]) continue;
-    DrawSprite(g, g.sheets.handSheet, static_cast<int16_t>(x + o.dx),
+    DrawSprite(g.media, g.sheets.handSheet, static_cast<int16_t>(x + o.dx),
                static_cast<int16_t>(y + o.dy), o.w, o.h, o.sx, static_cast<int16_t>(21 * (h - 1)));
     return;
   }
@@ -157,7 +157,7 @@ void DrawHorse(Game& g, int32_t h) {
 void DrawGate(Game& g) {
   const RaceState& r = g.race;
   for (size_t k = 6; k >= 1; --k)
-    DrawSprite(g, g.sheets.horseSheets[k], static_cast<int16_t>(kGate[k].x - g.cycle.cameraX),
+    DrawSprite(g.media, g.sheets.horseSheets[k], static_cast<int16_t>(kGate[k].x - g.cycle.cameraX),
                kGate[k].y, 128, 88, r.horseColumnX[k], r.horseFrameY[k]);
 }
 

@@ -1,16 +1,15 @@
 // The display: window and mode, the back buffer, presentation, release.
-#include "game/game.h"
+#include "media/media.h"
 
 namespace tavlo {
 
-void InitMedia(Game& g, int16_t backWidth, int16_t backHeight, int16_t modeWidth,
-               int16_t modeHeight, int16_t bitsPerPixel, int32_t targetFps) {
-  MediaState& m = g.media;
-  Platform& p = *g.platform;
+void InitMedia(MediaState& m, InputState& in, VideoService& video, InputService& input,
+               int16_t backWidth, int16_t backHeight, int16_t modeWidth, int16_t modeHeight,
+               int16_t bitsPerPixel) {
   m.backWidth = backWidth;
   m.backHeight = backHeight;
-  m.windowOpen = p.OpenWindow("TAVLO", modeWidth, modeHeight);
-  m.displayModeSet = p.SetDisplayMode(modeWidth, modeHeight, bitsPerPixel);
+  m.windowOpen = video.OpenWindow("TAVLO", modeWidth, modeHeight);
+  m.displayModeSet = video.SetDisplayMode(modeWidth, modeHeight, bitsPerPixel);
   if (backWidth > 0 && backHeight > 0) {
     m.backBuffer = Surface{};
     m.backBuffer.width = backWidth;
@@ -18,49 +17,46 @@ void InitMedia(Game& g, int16_t backWidth, int16_t backHeight, int16_t modeWidth
     m.backBuffer.pixels.assign(static_cast<size_t>(backWidth) * static_cast<size_t>(backHeight), 0);
     m.hasBackBuffer = true;
   }
-  ReadPixelFormat(g);
-  InitInput(g);
+  ReadPixelFormat(m, video);
+  InitInput(in, input);
   m.initialised = true;
-  SetUpTiming(g, targetFps);
 }
 
-void ReadPixelFormat(Game& g) {
+void ReadPixelFormat(MediaState& m, VideoService& video) {
   uint32_t r = 0, gr = 0, b = 0;
-  if (!g.platform->GetPixelMasks(r, gr, b)) return;
-  g.media.redMask = r;
-  g.media.greenMask = gr;
-  g.media.blueMask = b;
+  if (!video.GetPixelMasks(r, gr, b)) return;
+  m.redMask = r;
+  m.greenMask = gr;
+  m.blueMask = b;
 }
 
-void InitClipper(Game& g) {
+void InitClipper(MediaState& m, VideoService& video) {
   Rect r;
-  if (g.platform->GetWindowRect(r)) g.media.windowRect = r;
+  if (video.GetWindowRect(r)) m.windowRect = r;
 }
 
-void RestoreSurfaces(Game& g) {
-  if (!g.media.initialised) return;
-  g.platform->RestoreSurfaces();
+void RestoreSurfaces(const MediaState& m, VideoService& video) {
+  if (!m.initialised) return;
+  video.RestoreSurfaces();
 }
 
-void PresentFrame(Game& g) {
-  MediaState& m = g.media;
+void PresentFrame(MediaState& m, VideoService& video) {
   if (!m.hasBackBuffer) return;  // nothing to show: the platform isn't asked
   Rect r;
-  if (g.platform->GetWindowRect(r)) m.windowRect = r;
-  g.platform->Present(m.backBuffer, m.windowRect);
+  if (video.GetWindowRect(r)) m.windowRect = r;
+  video.Present(m.backBuffer, m.windowRect);
 }
 
-void ReleaseMedia(Game& g) {
-  MediaState& m = g.media;
+void ReleaseMedia(MediaState& m, SoundBank& bank, InputState& in, VideoService& video,
+                  AudioService& audio) {
   if (!m.initialised) return;  // a refused or never-started game has nothing to give back
-  Platform& p = *g.platform;
-  if (m.displayModeSet && p.RestoreDisplayMode()) m.displayModeSet = false;
+  if (m.displayModeSet && video.RestoreDisplayMode()) m.displayModeSet = false;
   m.backBuffer = Surface{};
   m.hasBackBuffer = false;
-  p.CloseAudio();
-  g.sound.deviceOpen = false;
-  g.sound.loaded.fill(false);
-  g.input.opened = false;
+  audio.CloseAudio();
+  bank.deviceOpen = false;
+  bank.loaded.fill(false);
+  in.opened = false;
   m.initialised = false;
 }
 

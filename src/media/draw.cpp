@@ -3,22 +3,21 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "game/game.h"
+#include "media/media.h"
 
 namespace tavlo {
 
-void DrawOutlinedText(Game& g, const std::string& text, int16_t x, int16_t y, int16_t size,
-                      int32_t colour, int32_t outlineColour) {
-  if (!g.media.hasBackBuffer) return;
-  Surface& back = g.media.backBuffer;
-  Platform& p = *g.platform;
+void DrawOutlinedText(MediaState& m, VideoService& video, const std::string& text, int16_t x,
+                      int16_t y, int16_t size, int32_t colour, int32_t outlineColour) {
+  if (!m.hasBackBuffer) return;
+  Surface& back = m.backBuffer;
   if (outlineColour > 0) {
     // Four offset copies under the final one make a one-pixel border.
     static constexpr int kOffsets[4][2] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
     for (const auto& o : kOffsets)
-      p.DrawText(back, text, x + o[0], y + o[1], size, static_cast<uint32_t>(outlineColour));
+      video.DrawText(back, text, x + o[0], y + o[1], size, static_cast<uint32_t>(outlineColour));
   }
-  p.DrawText(back, text, x, y, size, static_cast<uint32_t>(colour));
+  video.DrawText(back, text, x, y, size, static_cast<uint32_t>(colour));
 }
 
 namespace {
@@ -61,10 +60,10 @@ bool ClipSegment(double& x1, double& y1, double& x2, double& y2, double lo_x, do
 
 }  // namespace
 
-void DrawLine(Game& g, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour,
+void DrawLine(MediaState& m, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour,
               int32_t width) {
-  if (!g.media.hasBackBuffer) return;
-  Surface& back = g.media.backBuffer;
+  if (!m.hasBackBuffer) return;
+  Surface& back = m.backBuffer;
   const uint16_t pixel = BgrTo565(colour);
   // A pen narrower than one pixel still draws one, as the Windows pen does.
   const int32_t w = std::clamp(width, 1, 64);

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,8 +13,6 @@
 #include "platform/platform.h"
 
 namespace tavlo {
-
-struct Game;
 
 // A loaded picture. The surface is shared so that a game value can be copied.
 struct Sheet {
@@ -46,7 +45,8 @@ struct Sheets {
   Sheet doorSheet;
 };
 
-enum SoundId : int32_t {
+// Sounds 1..15 are the pair announcements, by PairIndex.
+enum class SoundId : int32_t {
   Prepare = 16,
   Start = 17,
   StartSound = 18,
@@ -55,6 +55,11 @@ enum SoundId : int32_t {
   HorseRun = 21,
 };
 constexpr int kSoundCount = 21;
+// The announcement of a PairIndex (1..15).
+constexpr SoundId PairSound(int32_t pair) { return static_cast<SoundId>(pair); }
+
+// What a cue does to its channel.
+enum class CueAction { Play, Loop, Stop };
 
 struct SoundBank {
   bool deviceOpen = false;
@@ -71,37 +76,51 @@ struct InputState {
   PointerImage pointer = PointerImage::Arrow;
 };
 
+// Where pictures and sounds come from: entries of the pack file, extracted
+// through the file services. afterExtraction, when set, runs after each
+// entry is extracted and before it is used (the start-up's loading bar).
+struct PackAccess {
+  FileService& files;
+  std::string packPath;
+  std::function<void()> afterExtraction;
+};
+
 // --- display, surfaces and presentation ---
-void InitMedia(Game& g, int16_t backWidth, int16_t backHeight, int16_t modeWidth,
-               int16_t modeHeight, int16_t bitsPerPixel, int32_t targetFps);
-void ReadPixelFormat(Game& g);
+void InitMedia(MediaState& m, InputState& in, VideoService& video, InputService& input,
+               int16_t backWidth, int16_t backHeight, int16_t modeWidth, int16_t modeHeight,
+               int16_t bitsPerPixel);
+void ReadPixelFormat(MediaState& m, VideoService& video);
 uint32_t ColorToPixel(const MediaState& m, uint8_t red, uint8_t green, uint8_t blue);
-void InitClipper(Game& g);
-Sheet LoadSheet(Game& g, const std::string& name, uint32_t colorKey);
-void RestoreSurfaces(Game& g);
-void PresentFrame(Game& g);
-void ReleaseMedia(Game& g);
+void InitClipper(MediaState& m, VideoService& video);
+Sheet LoadSheet(const PackAccess& pack, VideoService& video, const std::string& name,
+                uint32_t colorKey);
+void RestoreSurfaces(const MediaState& m, VideoService& video);
+void PresentFrame(MediaState& m, VideoService& video);
+void ReleaseMedia(MediaState& m, SoundBank& bank, InputState& in, VideoService& video,
+                  AudioService& audio);
 
 // --- drawing primitives (back-buffer pixels) ---
-void DrawSprite(Game& g, const Sheet& sheet, int16_t x, int16_t y, int16_t w, int16_t h, int16_t sx,
-                int16_t sy);
-void DrawOutlinedText(Game& g, const std::string& text, int16_t x, int16_t y, int16_t size,
-                      int32_t colour, int32_t outlineColour);
-void DrawLine(Game& g, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour,
+void DrawSprite(MediaState& m, const Sheet& sheet, int16_t x, int16_t y, int16_t w, int16_t h,
+                int16_t sx, int16_t sy);
+void DrawOutlinedText(MediaState& m, VideoService& video, const std::string& text, int16_t x,
+                      int16_t y, int16_t size, int32_t colour, int32_t outlineColour);
+void DrawLine(MediaState& m, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour,
               int32_t width);
 
 // --- sound bank ---
 // names[0] is unused: the list is numbered from 1.
-void LoadSounds(Game& g, const std::vector<std::string>& names);
-void PlaySoundCue(Game& g, int32_t id, int16_t stop, int16_t loop);
+void LoadSounds(SoundBank& bank, AudioService& audio, const PackAccess& pack,
+                const std::vector<std::string>& names);
+void PlaySoundCue(AudioService& audio, const SoundBank& bank, SoundId id, CueAction action);
 // The 21 pack entry names in SoundId order, numbered from 1 (entry 0 empty).
 const std::vector<std::string>& SoundEntryNames();
 
 // --- input devices and pointer ---
-void InitInput(Game& g);
-void ReadKeyState(Game& g);
-void PollPointer(Game& g);
-int32_t CellAtPoint(const Game& g, int32_t x, int32_t y);
+void InitInput(InputState& in, InputService& input);
+void ReadKeyState(InputState& in, InputService& input);
+// The cell under the cursor comes from cellAtPoint (the board is the game's).
+void PollPointer(InputState& in, InputService& input,
+                 const std::function<int32_t(int32_t x, int32_t y)>& cellAtPoint);
 
 // Scan codes read by the round cycle.
 constexpr int kKeyEsc = 1;

@@ -2,20 +2,22 @@
 // by the platform into 565 pixels, and keyed.
 #include <cstdint>
 
-#include "game/game.h"
+#include "media/media.h"
+#include "pack/pack.h"
 
 namespace tavlo {
 
-Sheet LoadSheet(Game& g, const std::string& name, uint32_t colorKey) {
+Sheet LoadSheet(const PackAccess& pack, VideoService& video, const std::string& name,
+                uint32_t colorKey) {
   Sheet sheet;
-  if (!ReadPackEntry(g, name)) return sheet;
-  const std::string path = g.pack.tempFilePath;
+  const std::string path = ReadPackEntry(pack.files, pack.packPath, name);
+  if (path.empty()) return sheet;
+  if (pack.afterExtraction) pack.afterExtraction();
   auto surface = std::make_shared<Surface>();
-  const bool loaded = g.platform->LoadBitmap(path, *surface);
+  const bool loaded = video.LoadBitmap(path, *surface);
   // Deleted whether or not it decoded: a failed picture must not leave its
   // temporary file behind.
-  g.platform->DeleteFile(path);
-  g.pack.tempFilePath.clear();
+  pack.files.DeleteFile(path);
   if (!loaded) return sheet;
   // The sizes are kept in 16 bits; a picture that doesn't fit would be
   // drawn with a wrapped size, so it counts as not loaded.

@@ -2,37 +2,38 @@
 // the pack at startup. A cue only rewinds and starts or stops its channel.
 #include <algorithm>
 
-#include "game/game.h"
+#include "media/media.h"
+#include "pack/pack.h"
 
 namespace tavlo {
 
-void LoadSounds(Game& g, const std::vector<std::string>& names) {
+void LoadSounds(SoundBank& bank, AudioService& audio, const PackAccess& pack,
+                const std::vector<std::string>& names) {
   const int n = static_cast<int>(names.size()) - 1;  // names[0] unused
   if (n <= 0) return;
-  Platform& p = *g.platform;
-  SoundBank& bank = g.sound;
-  bank.deviceOpen = p.OpenAudio();
+  bank.deviceOpen = audio.OpenAudio();
   // The bank has a channel for each SoundId and no more.
   bank.slotCount = std::min(n, kSoundCount);
   bank.loaded.fill(false);
   for (int i = 1; i <= bank.slotCount; ++i) {
     // Extracted even without a device, so the loading bar runs as usual.
-    if (!ReadPackEntry(g, names[static_cast<size_t>(i)])) continue;
-    const std::string path = g.pack.tempFilePath;
-    bank.loaded[static_cast<size_t>(i)] = bank.deviceOpen && p.LoadSound(i, path);
-    p.DeleteFile(path);
-    g.pack.tempFilePath.clear();
+    const std::string path =
+        ReadPackEntry(pack.files, pack.packPath, names[static_cast<size_t>(i)]);
+    if (path.empty()) continue;
+    if (pack.afterExtraction) pack.afterExtraction();
+    bank.loaded[static_cast<size_t>(i)] = bank.deviceOpen && audio.LoadSound(i, path);
+    pack.files.DeleteFile(path);
   }
 }
 
-void PlaySoundCue(Game& g, int32_t id, int16_t stop, int16_t loop) {
-  const SoundBank& bank = g.sound;
+void PlaySoundCue(AudioService& audio, const SoundBank& bank, SoundId sound, CueAction action) {
+  const int32_t id = static_cast<int32_t>(sound);
   if (!bank.deviceOpen || id < 1 || id > bank.slotCount || !bank.loaded[static_cast<size_t>(id)])
     return;
-  if (stop != 0)
-    g.platform->StopSound(id);  // stops and rewinds
+  if (action == CueAction::Stop)
+    audio.StopSound(id);  // stops and rewinds
   else
-    g.platform->PlaySound(id, loop != 0);  // rewinds, so a repeat restarts it
+    audio.PlaySound(id, action == CueAction::Loop);  // rewinds, so a repeat restarts it
 }
 
 const std::vector<std::string>& SoundEntryNames() {

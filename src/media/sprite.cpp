@@ -2,7 +2,8 @@
 // a sheet into the back buffer; and ColorToPixel, which makes the key.
 #include <cmath>
 
-#include "game/game.h"
+#include "data/data.h"
+#include "media/media.h"
 
 namespace tavlo {
 
@@ -20,13 +21,13 @@ uint32_t ColorToPixel(const MediaState& m, uint8_t red, uint8_t green, uint8_t b
   return part(red, m.redMask) + part(green, m.greenMask) + part(blue, m.blueMask);
 }
 
-void DrawSprite(Game& g, const Sheet& sheet, int16_t x, int16_t y, int16_t w, int16_t h, int16_t sx,
-                int16_t sy) {
+void DrawSprite(MediaState& m, const Sheet& sheet, int16_t x, int16_t y, int16_t w, int16_t h,
+                int16_t sx, int16_t sy) {
   const Surface* src = sheet.surface.get();
-  Surface& dst = g.media.backBuffer;
-  if (!src || !g.media.hasBackBuffer) return;
-  const int32_t backW = g.media.backWidth;
-  const int32_t backH = g.media.backHeight;
+  Surface& dst = m.backBuffer;
+  if (!src || !m.hasBackBuffer) return;
+  const int32_t backW = m.backWidth;
+  const int32_t backH = m.backHeight;
 
   // The clipping steps work in 16-bit values; a step whose result leaves
   // that range is skipped.
@@ -63,7 +64,7 @@ void DrawSprite(Game& g, const Sheet& sheet, int16_t x, int16_t y, int16_t w, in
   const int32_t cw = right - left, ch = bottom - top;
   if (dx < 0 || dy < 0 || dx + cw > dst.width || dy + ch > dst.height) return;
 
-  g.media.spriteBytes += static_cast<uint64_t>(cw) * static_cast<uint64_t>(ch) * sizeof(uint16_t);
+  m.spriteBytes += static_cast<uint64_t>(cw) * static_cast<uint64_t>(ch) * sizeof(uint16_t);
   const bool keyed = src->keyed;
   const uint16_t key = src->colorKey;
   for (int32_t row = 0; row < ch; ++row) {

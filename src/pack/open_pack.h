@@ -11,7 +11,7 @@ namespace tavlo {
 
 class OpenPack {
  public:
-  OpenPack(Platform& p, const std::string& path) : p_(p), handle_(p.OpenForRead(path)) {
+  OpenPack(FileService& p, const std::string& path) : p_(p), handle_(p.OpenForRead(path)) {
     src_.size = handle_ >= 0 ? p.FileSize(handle_) : -1;
     src_.read = [this](int64_t offset, void* buffer, int64_t count) {
       return p_.ReadAt(handle_, offset, buffer, count);
@@ -24,7 +24,7 @@ class OpenPack {
   const PackSource& source() const { return src_; }
 
  private:
-  Platform& p_;
+  FileService& p_;
   int handle_;
   PackSource src_;
 };

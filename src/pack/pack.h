@@ -8,15 +8,9 @@
 
 namespace tavlo {
 
-struct Game;
-class Platform;
+class FileService;
 
 constexpr const char* kPackFileName = "TAVLO.dat";
-
-struct PackState {
-  std::string tempFilePath;  // written by the last successful extraction
-  int32_t loadProgress = 0;  // right end of the loading bar
-};
 
 struct PackRecord {
   int32_t position = 0;  // of the first byte, counted from 1
@@ -24,11 +18,11 @@ struct PackRecord {
   std::string name;  // as stored, 20 bytes with padding
 };
 
-// Extracts the named entry of the pack into a new temporary file; on
-// success tempFilePath names it and the loading bar advances.
-bool ReadPackEntry(Game& g, const std::string& name);
-std::string MakeTempFileName(Game& g);
+// Extracts the named entry of the pack file into a new temporary file and
+// returns its path, or "" (leaving no file behind) when it can't.
+std::string ReadPackEntry(FileService& files, const std::string& packPath, const std::string& name);
+// A new empty file in the temporary folder, or "".
+std::string MakeTempFileName(FileService& files);
 void UnscrambleBytes(std::vector<uint8_t>& buffer);
-void AdvanceLoadingBar(Game& g);
 
 }  // namespace tavlo

@@ -1,10 +1,12 @@
-// The platform layer: every service the media layer and the shell need from
-// the operating system, the window system, the display, input and sound.
+// The platform layer: the services the layers above need from the operating
+// system, the window system, the display, input and sound, one interface per
+// service. Files, clock, lock and the system's messages need no window, so
+// the tools use them on their own; video, input and audio are the game's.
 // Two implementations: SDL2 (the product) and headless (tests, tools,
 // benchmarks). Every call reports failure by its result; callers skip it.
 #pragma once
 
-#include <bitset>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -30,40 +32,6 @@ struct Rect {
   int32_t left = 0, top = 0, right = 0, bottom = 0;
 };
 
-// Every call that can be made to fail (headless) or that fails for real.
-enum class Call : int {
-  OpenWindow,
-  SetDisplayMode,
-  RestoreDisplayMode,
-  PixelFormat,
-  WindowRect,
-  Present,
-  RestoreSurfaces,
-  LoadBitmap,
-  DrawText,
-  OpenInput,
-  ReadKeyboard,
-  ReadMouse,
-  CursorPos,
-  SetPointer,
-  OpenAudio,
-  LoadSound,
-  PlaySound,
-  StopSound,
-  CounterFrequency,
-  ReadCounter,
-  TempFolder,
-  MakeTempFile,
-  DeleteFile,
-  OpenFile,
-  ReadFile,
-  WriteFile,   // writing the bytes of a save or a temporary file
-  SyncFile,    // flushing a save to disk
-  RenameFile,  // putting a save in place
-  InstanceLock,
-  Count
-};
-
 enum class PointerImage { Arrow, Hand };
 
 // What the yield step found pending.
@@ -72,66 +40,9 @@ struct PendingEvents {
   bool restore = false;         // expose, device or target reset: the paint event
 };
 
-class Platform {
+class FileService {
  public:
-  virtual ~Platform() = default;
-
-  // Failure injection. Any call named here reports failure and does nothing.
-  void FailCall(Call c, bool fail = true) { failMask_.set(static_cast<size_t>(c), fail); }
-  bool Fails(Call c) const { return failMask_.test(static_cast<size_t>(c)); }
-
-  // --- window and display ---
-  // Borderless window with the caption, no task-bar entry, full screen.
-  virtual bool OpenWindow(const std::string& caption, int width, int height) = 0;
-  virtual bool SetDisplayMode(int width, int height, int bitsPerPixel) = 0;
-  virtual bool RestoreDisplayMode() = 0;
-  virtual void CloseWindow() = 0;
-  // Bit masks of the display pixel format (565 on every platform here).
-  virtual bool GetPixelMasks(uint32_t& red, uint32_t& green, uint32_t& blue) = 0;
-  virtual bool GetWindowRect(Rect& out) = 0;
-  // Stretch the whole back buffer onto the window rectangle.
-  virtual bool Present(const Surface& backBuffer, const Rect& windowRect) = 0;
-  virtual bool RestoreSurfaces() = 0;
-  // The active-window test: the window has keyboard focus.
-  virtual bool WindowIsActive() = 0;
-
-  // --- pictures and text ---
-  // Decode a Windows bitmap file and convert it to RGB565.
-  virtual bool LoadBitmap(const std::string& path, Surface& out) = 0;
-  // One line of UTF-8 text, top-left of its cell at (x, y), transparent
-  // background, in the "Arial" face at the point size (96 dpi).
-  // colour is 0x00BBGGRR.
-  virtual bool DrawText(Surface& target, const std::string& utf8, int x, int y, int pointSize,
-                        uint32_t colour) = 0;
-
-  // --- input ---
-  virtual bool OpenInput() = 0;
-  // 256 bytes indexed by PC scan code (Esc 1, Enter 28, Space 57, keypad
-  // Enter 156); non-zero means held.
-  virtual bool ReadKeyboard(uint8_t keys[256]) = 0;
-  // Four button bytes: 0 left, 1 right, 2 middle, 3 extra; non-zero = held.
-  virtual bool ReadMouseButtons(uint8_t buttons[4]) = 0;
-  // The cursor in 640 x 480 screen space (already mapped from the window).
-  virtual bool GetCursorPos(int32_t& x, int32_t& y) = 0;
-  virtual bool SetPointer(PointerImage image) = 0;
-
-  // --- sound: one channel per slot (1..21), one chunk per channel ---
-  virtual bool OpenAudio() = 0;
-  virtual bool LoadSound(int slot, const std::string& wavePath) = 0;
-  virtual bool PlaySound(int slot, bool loop) = 0;  // from its beginning
-  virtual bool StopSound(int slot) = 0;             // stop and rewind
-  virtual void CloseAudio() = 0;
-
-  // --- timing ---
-  virtual int64_t CounterFrequency() = 0;  // ticks per second
-  virtual int64_t ReadCounter() = 0;       // monotonic
-  virtual void SleepMs(int32_t ms) = 0;
-  virtual double SecondsSinceMidnight() = 0;
-
-  // --- events: drains everything pending ---
-  virtual PendingEvents PumpEvents() = 0;
-
-  // --- files ---
+  virtual ~FileService() = default;
   virtual std::string ProgramFolder() = 0;  // with a trailing "/"
   virtual std::string TempFolder() = 0;     // "" on failure; trailing "/"
   // A new, empty, uniquely named file in the folder, created exclusively and
@@ -150,20 +61,114 @@ class Platform {
   virtual void CloseFile(int handle) = 0;
   // Writes the bytes into an existing file from its start (temporary files).
   virtual bool WriteFileBytes(const std::string& path, const void* data, size_t count) = 0;
+  // The steps of an atomic save.
+  // Gives the file the permissions of `like`, or the usual 0644 less umask
+  // when `like` does not exist.
+  virtual bool MatchPermissions(const std::string& path, const std::string& like) = 0;
+  virtual bool SyncFile(const std::string& path) = 0;  // flush to disk
+  virtual bool RenameFile(const std::string& from, const std::string& to) = 0;
+  virtual void SyncFolder(const std::string& folder) = 0;  // makes a rename durable
+
   // Atomic save: temp file in the same folder, flushed, renamed over the old
-  // one, keeping its permissions. On failure the old file is untouched.
-  virtual bool SaveFileAtomic(const std::string& path, const void* data, size_t count) = 0;
+  // one, keeping its permissions. On failure the old file is untouched and
+  // the temporary file is gone. Made of the steps above, so a wrapper that
+  // fails one of them fails the save there.
+  bool SaveFileAtomic(const std::string& path, const void* data, size_t count);
+};
+
+class ClockService {
+ public:
+  virtual ~ClockService() = default;
+  virtual int64_t CounterFrequency() = 0;  // ticks per second
+  virtual int64_t ReadCounter() = 0;       // monotonic
+  virtual void SleepMs(int32_t ms) = 0;
+  virtual double SecondsSinceMidnight() = 0;
+};
+
+class LockService {
+ public:
+  virtual ~LockService() = default;
   // Exclusive non-blocking lock on the file; held until the process ends.
   virtual bool AcquireInstanceLock(const std::string& lockPath) = 0;
+};
 
-  // --- messages outside the game picture ---
+// Messages outside the game picture, and the user's locale.
+class SystemService {
+ public:
+  virtual ~SystemService() = default;
   virtual void PrintError(const std::string& line) = 0;  // one line on stderr
-  virtual void ShowErrorBox(const std::string& title, const std::string& text) = 0;
   // Windows ANSI code page that matches the user's locale (1252, 949, ...).
   virtual int AnsiCodePage() = 0;
+};
 
- private:
-  std::bitset<static_cast<size_t>(Call::Count)> failMask_;
+class VideoService {
+ public:
+  virtual ~VideoService() = default;
+  // Borderless window with the caption, no task-bar entry, full screen.
+  virtual bool OpenWindow(const std::string& caption, int width, int height) = 0;
+  virtual bool SetDisplayMode(int width, int height, int bitsPerPixel) = 0;
+  virtual bool RestoreDisplayMode() = 0;
+  virtual void CloseWindow() = 0;
+  // Bit masks of the display pixel format (565 on every platform here).
+  virtual bool GetPixelMasks(uint32_t& red, uint32_t& green, uint32_t& blue) = 0;
+  virtual bool GetWindowRect(Rect& out) = 0;
+  // Stretch the whole back buffer onto the window rectangle.
+  virtual bool Present(const Surface& backBuffer, const Rect& windowRect) = 0;
+  virtual bool RestoreSurfaces() = 0;
+  // The active-window test: the window has keyboard focus.
+  virtual bool WindowIsActive() = 0;
+  // Decode a Windows bitmap file and convert it to RGB565.
+  virtual bool LoadBitmap(const std::string& path, Surface& out) = 0;
+  // One line of UTF-8 text, top-left of its cell at (x, y), transparent
+  // background, in the "Arial" face at the point size (96 dpi).
+  // colour is 0x00BBGGRR.
+  virtual bool DrawText(Surface& target, const std::string& utf8, int x, int y, int pointSize,
+                        uint32_t colour) = 0;
+  // Drains everything pending.
+  virtual PendingEvents PumpEvents() = 0;
+  virtual void ShowErrorBox(const std::string& title, const std::string& text) = 0;
+};
+
+class InputService {
+ public:
+  virtual ~InputService() = default;
+  virtual bool OpenInput() = 0;
+  // 256 bytes indexed by PC scan code (Esc 1, Enter 28, Space 57, keypad
+  // Enter 156); non-zero means held.
+  virtual bool ReadKeyboard(uint8_t keys[256]) = 0;
+  // Four button bytes: 0 left, 1 right, 2 middle, 3 extra; non-zero = held.
+  virtual bool ReadMouseButtons(uint8_t buttons[4]) = 0;
+  // The cursor in 640 x 480 screen space (already mapped from the window).
+  virtual bool GetCursorPos(int32_t& x, int32_t& y) = 0;
+  virtual bool SetPointer(PointerImage image) = 0;
+};
+
+// One channel per slot (1..21), one chunk per channel.
+class AudioService {
+ public:
+  virtual ~AudioService() = default;
+  virtual bool OpenAudio() = 0;
+  virtual bool LoadSound(int slot, const std::string& wavePath) = 0;
+  virtual bool PlaySound(int slot, bool loop) = 0;  // from its beginning
+  virtual bool StopSound(int slot) = 0;             // stop and rewind
+  virtual void CloseAudio() = 0;
+};
+
+// The services the game runs on, not owned. Anything that provides all of
+// them (a platform, or a wrapper around one) converts to this.
+struct Platform {
+  FileService& files;
+  ClockService& clock;
+  LockService& lock;
+  SystemService& system;
+  VideoService& video;
+  InputService& input;
+  AudioService& audio;
+
+  template <typename Services>
+  requires std::derived_from<Services, FileService> && std::derived_from<Services, VideoService>
+  Platform(Services& s)  // a view of s, so implicit
+      : files(s), clock(s), lock(s), system(s), video(s), input(s), audio(s) {}
 };
 
 }  // namespace tavlo

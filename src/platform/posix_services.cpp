@@ -14,27 +14,25 @@
 
 namespace tavlo {
 
-PosixPlatform::~PosixPlatform() {
+PosixServices::~PosixServices() {
   if (lockFd_ >= 0) close(lockFd_);
 }
 
-int64_t PosixPlatform::CounterFrequency() {
-  if (Fails(Call::CounterFrequency)) return 0;
+int64_t PosixServices::CounterFrequency() {
   return 1000000;  // microseconds: fits 31 bits
 }
 
-int64_t PosixPlatform::ReadCounter() {
-  if (Fails(Call::ReadCounter)) return 0;
+int64_t PosixServices::ReadCounter() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
 }
 
-void PosixPlatform::SleepMs(int32_t ms) {
+void PosixServices::SleepMs(int32_t ms) {
   if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-double PosixPlatform::SecondsSinceMidnight() {
+double PosixServices::SecondsSinceMidnight() {
   timespec ts{};
   clock_gettime(CLOCK_REALTIME, &ts);
   time_t now = ts.tv_sec;
@@ -43,7 +41,7 @@ double PosixPlatform::SecondsSinceMidnight() {
   return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + ts.tv_nsec / 1e9;
 }
 
-std::string PosixPlatform::ProgramFolder() {
+std::string PosixServices::ProgramFolder() {
   char buf[4096];
   ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
   if (n <= 0) return "./";
@@ -52,16 +50,15 @@ std::string PosixPlatform::ProgramFolder() {
   return slash == std::string::npos ? "./" : path.substr(0, slash + 1);
 }
 
-std::string PosixPlatform::TempFolder() {
-  if (Fails(Call::TempFolder)) return "";
+std::string PosixServices::TempFolder() {
   const char* t = std::getenv("TMPDIR");
   std::string dir = (t && *t) ? t : "/tmp";
   if (dir.back() != '/') dir += '/';
   return dir;
 }
 
-std::string PosixPlatform::MakeTempFile(const std::string& folder, const std::string& prefix) {
-  if (Fails(Call::MakeTempFile) || folder.empty()) return "";
+std::string PosixServices::MakeTempFile(const std::string& folder, const std::string& prefix) {
+  if (folder.empty()) return "";
   std::string templ = folder;
   if (templ.back() != '/') templ += '/';
   templ += prefix + "XXXXXX";
@@ -73,21 +70,13 @@ std::string PosixPlatform::MakeTempFile(const std::string& folder, const std::st
   return std::string(buf.data());
 }
 
-bool PosixPlatform::DeleteFile(const std::string& path) {
-  if (Fails(Call::DeleteFile)) return false;
-  return unlink(path.c_str()) == 0;
-}
+bool PosixServices::DeleteFile(const std::string& path) { return unlink(path.c_str()) == 0; }
 
-bool PosixPlatform::ReadWholeFile(const std::string& path, std::vector<uint8_t>& out,
+bool PosixServices::ReadWholeFile(const std::string& path, std::vector<uint8_t>& out,
                                   size_t maxBytes) {
   out.clear();
-  if (Fails(Call::OpenFile)) return false;
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
-  if (Fails(Call::ReadFile)) {
-    close(fd);
-    return false;
-  }
   uint8_t chunk[4096];
   while (out.size() < maxBytes) {
     size_t want = std::min(sizeof chunk, maxBytes - out.size());
@@ -104,19 +93,18 @@ bool PosixPlatform::ReadWholeFile(const std::string& path, std::vector<uint8_t>&
   return true;
 }
 
-int PosixPlatform::OpenForRead(const std::string& path) {
-  if (Fails(Call::OpenFile)) return -1;
+int PosixServices::OpenForRead(const std::string& path) {
   return open(path.c_str(), O_RDONLY | O_CLOEXEC);
 }
 
-int64_t PosixPlatform::FileSize(int handle) {
+int64_t PosixServices::FileSize(int handle) {
   struct stat st {};
   if (handle < 0 || fstat(handle, &st) != 0) return -1;
   return static_cast<int64_t>(st.st_size);
 }
 
-int64_t PosixPlatform::ReadAt(int handle, int64_t offset, void* buffer, int64_t count) {
-  if (Fails(Call::ReadFile) || handle < 0 || offset < 0 || count < 0) return -1;
+int64_t PosixServices::ReadAt(int handle, int64_t offset, void* buffer, int64_t count) {
+  if (handle < 0 || offset < 0 || count < 0) return -1;
   int64_t done = 0;
   auto* p = static_cast<uint8_t*>(buffer);
   while (done < count) {
@@ -131,7 +119,7 @@ int64_t PosixPlatform::ReadAt(int handle, int64_t offset, void* buffer, int64_t 
   return done;
 }
 
-void PosixPlatform::CloseFile(int handle) {
+void PosixServices::CloseFile(int handle) {
   if (handle >= 0) close(handle);
 }
 
@@ -149,53 +137,48 @@ static bool WriteAll(int fd, const void* data, size_t count) {
   return true;
 }
 
-bool PosixPlatform::WriteFileBytes(const std::string& path, const void* data, size_t count) {
-  if (Fails(Call::OpenFile)) return false;
+bool PosixServices::WriteFileBytes(const std::string& path, const void* data, size_t count) {
   int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
   if (fd < 0) return false;
-  bool ok = !Fails(Call::WriteFile) && WriteAll(fd, data, count);
+  bool ok = WriteAll(fd, data, count);
   if (close(fd) != 0) ok = false;
   return ok;
 }
 
-bool PosixPlatform::SaveFileAtomic(const std::string& path, const void* data, size_t count) {
-  size_t slash = path.rfind('/');
-  std::string folder = slash == std::string::npos ? "./" : path.substr(0, slash + 1);
-  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::string tmp = MakeTempFile(folder, "." + base + ".");
-  if (tmp.empty()) return false;
-  // Keep the old file's permissions; a new file gets the usual 0644 less umask.
+bool PosixServices::MatchPermissions(const std::string& path, const std::string& like) {
   mode_t mode = 0644;
   struct stat st {};
-  if (stat(path.c_str(), &st) == 0) {
+  if (stat(like.c_str(), &st) == 0) {
     mode = st.st_mode & 07777;
   } else {
     mode_t um = umask(0);
     umask(um);
     mode &= ~um;
   }
-  int fd = open(tmp.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-  bool ok = fd >= 0;
-  if (ok) ok = fchmod(fd, mode) == 0;
-  if (ok) ok = !Fails(Call::WriteFile) && WriteAll(fd, data, count);
-  if (ok) ok = !Fails(Call::SyncFile) && fsync(fd) == 0;
-  if (fd >= 0 && close(fd) != 0) ok = false;
-  if (ok) ok = !Fails(Call::RenameFile) && rename(tmp.c_str(), path.c_str()) == 0;
-  if (!ok) {
-    unlink(tmp.c_str());
-    return false;
-  }
-  // Make the rename itself durable.
+  return chmod(path.c_str(), mode) == 0;
+}
+
+bool PosixServices::SyncFile(const std::string& path) {
+  int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = fsync(fd) == 0;
+  if (close(fd) != 0) ok = false;
+  return ok;
+}
+
+bool PosixServices::RenameFile(const std::string& from, const std::string& to) {
+  return rename(from.c_str(), to.c_str()) == 0;
+}
+
+void PosixServices::SyncFolder(const std::string& folder) {
   int dfd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     fsync(dfd);
     close(dfd);
   }
-  return true;
 }
 
-bool PosixPlatform::AcquireInstanceLock(const std::string& lockPath) {
-  if (Fails(Call::InstanceLock)) return false;
+bool PosixServices::AcquireInstanceLock(const std::string& lockPath) {
   int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -207,7 +190,7 @@ bool PosixPlatform::AcquireInstanceLock(const std::string& lockPath) {
   return true;
 }
 
-void PosixPlatform::PrintError(const std::string& line) {
+void PosixServices::PrintError(const std::string& line) {
   std::fprintf(stderr, "%s\n", line.c_str());
   std::fflush(stderr);
 }
@@ -241,6 +224,6 @@ int CodePageForLocale(const std::string& localeName) {
   return 1252;
 }
 
-int PosixPlatform::AnsiCodePage() { return CodePageForLocale(CurrentLocaleName()); }
+int PosixServices::AnsiCodePage() { return CodePageForLocale(CurrentLocaleName()); }
 
 }  // namespace tavlo

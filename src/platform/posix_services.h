@@ -1,14 +1,20 @@
-// File, temporary-file, lock, clock and locale services shared by both
-// platform implementations.
+// The file, clock, lock and system services on POSIX: what the tools use
+// on their own, and what both platform implementations build on.
 #pragma once
 
 #include "platform/platform.h"
 
 namespace tavlo {
 
-class PosixPlatform : public Platform {
+class PosixServices : public FileService,
+                      public ClockService,
+                      public LockService,
+                      public SystemService {
  public:
-  ~PosixPlatform() override;
+  PosixServices() = default;
+  ~PosixServices() override;
+  PosixServices(const PosixServices&) = delete;
+  PosixServices& operator=(const PosixServices&) = delete;
 
   int64_t CounterFrequency() override;
   int64_t ReadCounter() override;
@@ -25,7 +31,10 @@ class PosixPlatform : public Platform {
   int64_t ReadAt(int handle, int64_t offset, void* buffer, int64_t count) override;
   void CloseFile(int handle) override;
   bool WriteFileBytes(const std::string& path, const void* data, size_t count) override;
-  bool SaveFileAtomic(const std::string& path, const void* data, size_t count) override;
+  bool MatchPermissions(const std::string& path, const std::string& like) override;
+  bool SyncFile(const std::string& path) override;
+  bool RenameFile(const std::string& from, const std::string& to) override;
+  void SyncFolder(const std::string& folder) override;
   bool AcquireInstanceLock(const std::string& lockPath) override;
   void PrintError(const std::string& line) override;
   int AnsiCodePage() override;

@@ -1,7 +1,7 @@
 #include <memory>
 
-#include "game/game.h"
 #include "platform/sdl/sdl_platform.h"
+#include "shell/shell.h"
 
 int main() {
   // Both on the heap: the game value is large.

@@ -1,8 +1,10 @@
 // Startup, the paced main loop and shutdown.
+#include "shell/shell.h"
+
 #include <cmath>
 #include <limits>
 
-#include "game/game.h"
+#include "pack/pack.h"
 
 namespace tavlo {
 
@@ -39,50 +41,75 @@ Sheet& SheetSlot(Game& g, int i) {
 
 int RunGame(Game& g) {
   ShellState& s = g.shell;
-  Platform& p = *g.platform;
-  SeedRandom(g.rng, static_cast<float>(p.SecondsSinceMidnight()));
-  s.programFolder = p.ProgramFolder();
+  Platform& p = g.platform;
+  SeedRandom(g.rng, static_cast<float>(p.clock.SecondsSinceMidnight()));
+  s.programFolder = p.files.ProgramFolder();
 
   const std::string lockPath = s.programFolder + kLockFileName;
-  if (!p.AcquireInstanceLock(lockPath)) {
+  if (!p.lock.AcquireInstanceLock(lockPath)) {
     // Before any window, media or data file: the running game is untouched.
     s.refused = true;
     s.exitStatus = 1;
-    p.PrintError("tavlo: another instance is already running (lock " + lockPath + " is held)");
+    p.system.PrintError("tavlo: another instance is already running (lock " + lockPath +
+                        " is held)");
     ShutdownGame(g);
     return s.exitStatus;
   }
 
   s.started = true;
   const bool ok = StartGame(g);
-  p.CloseWindow();
+  p.video.CloseWindow();
   if (!ok) {
     s.exitStatus = 2;
-    p.PrintError("tavlo: " + g.persist.loadError);
-    p.ShowErrorBox("TAVLO", g.persist.loadError);
+    p.system.PrintError("tavlo: " + g.persist.loadError);
+    p.video.ShowErrorBox("TAVLO", g.persist.loadError);
   }
   ShutdownGame(g);
   return s.exitStatus;
 }
 
 bool StartGame(Game& g) {
-  InitMedia(g, 496, 384, 640, 480, 16, 30);
-  InitClipper(g);
+  if (!StartUp(g)) return false;
+  RunMainLoop(g);
+  return true;
+}
+
+bool StartUp(Game& g) {
+  Platform& p = g.platform;
+  InitGameMedia(g);
+  InitClipper(g.media, p.video);
+  const PackAccess pack = StartUpPack(g);
   for (int i = 0; i < 12; ++i) {
     const uint32_t key = ColorToPixel(g.media, 0, 255, 0);
-    SheetSlot(g, i) = LoadSheet(g, kSheetNames[i], key);
+    SheetSlot(g, i) = LoadSheet(pack, p.video, kSheetNames[i], key);
   }
-  LoadSounds(g, SoundEntryNames());
+  LoadSounds(g.sound, p.audio, pack, SoundEntryNames());
   if (!LoadPersistentData(g)) {
     // The files are not ours to guess at: give the display back, write nothing.
     if (g.persist.loadError.empty()) g.persist.loadError = "the data files could not be read";
-    ReleaseMedia(g);
+    ReleaseMedia(g.media, g.sound, g.input, p.video, p.audio);
     return false;
   }
-  MakeNewOdds(g);
-  ResetRound(g);
-  RunMainLoop(g);
+  StartSession(g);
   return true;
+}
+
+void InitGameMedia(Game& g) {
+  InitMedia(g.media, g.input, g.platform.video, g.platform.input, 496, 384, 640, 480, 16);
+  SetUpTiming(g, 30);
+}
+
+PackAccess StartUpPack(Game& g) {
+  // The bar steps after the extraction and before the entry is used.
+  return {g.platform.files, g.shell.programFolder + kPackFileName, [&g] { AdvanceLoadingBar(g); }};
+}
+
+void AdvanceLoadingBar(Game& g) {
+  DrawOutlinedText(g.media, g.platform.video, "Loading...", 0, 340, 16, 0xFFFFFF, 0x0000FF);
+  // Drawn before the step, so the first extraction shows a bar of length 0.
+  DrawLine(g.media, 0, 370, g.shell.loadProgress, 370, 0x00FF00, 2);
+  g.shell.loadProgress += RandomInRange(g.rng, 20, 50);
+  PresentFrame(g.media, g.platform.video);
 }
 
 void RunMainLoop(Game& g) {
@@ -92,37 +119,37 @@ void RunMainLoop(Game& g) {
 
 bool RunLoopPass(Game& g) {
   ShellState& s = g.shell;
-  Platform& p = *g.platform;
+  Platform& p = g.platform;
   // A close request from the last yield ends the loop before any input, so
   // a held Esc can't give the stakes back a second time.
-  if (s.quitRequested != 0) return false;
+  if (s.quitRequested) return false;
 
-  s.windowActive = p.WindowIsActive();
+  s.windowActive = p.video.WindowIsActive();
   if (s.windowActive) {
-    PollPointer(g);
+    PollBoardPointer(g);
     HandleKeys(g);
   }
-  if (s.quitRequested != 0) return false;
+  if (s.quitRequested) return false;
 
   RunGameFrame(g);
   PaceFrame(g);
-  p.SleepMs(s.sleepMs);
+  p.clock.SleepMs(s.sleepMs);
 
-  const PendingEvents ev = p.PumpEvents();
+  const PendingEvents ev = p.video.PumpEvents();
   if (ev.restore) OnPaint(g);
   if (ev.closeRequested) {
     s.closeRequested = true;
     // Leaving from the board keeps the stakes, exactly as Esc does.
-    if (g.cycle.roundState == Betting) RefundRoundStakes(g);
-    s.quitRequested = -1;
+    if (g.cycle.roundState == RoundState::Betting) RefundRoundStakes(g);
+    s.quitRequested = true;
   }
   return true;
 }
 
 void SetUpTiming(Game& g, int32_t targetFps) {
   ShellState& s = g.shell;
-  Platform& p = *g.platform;
-  const int32_t f = Low32(p.CounterFrequency());
+  ClockService& clock = g.platform.clock;
+  const int32_t f = Low32(clock.CounterFrequency());
   if (f > 0) {
     s.msPerTick = 1000.0 / static_cast<double>(f);
   } else if (f < 0) {
@@ -130,7 +157,7 @@ void SetUpTiming(Game& g, int32_t targetFps) {
   } else {
     s.msPerTick = 0.0;  // no frequency: every measurement is skipped
   }
-  s.lastCounter = Low32(p.ReadCounter());
+  s.lastCounter = Low32(clock.ReadCounter());
   s.targetFps = targetFps;
   if (targetFps > 0) s.sleepMs = static_cast<int32_t>(RoundHalfEven(1000.0 / targetFps));
 }
@@ -138,7 +165,7 @@ void SetUpTiming(Game& g, int32_t targetFps) {
 void PaceFrame(Game& g) {
   ShellState& s = g.shell;
   const int32_t previous = s.lastCounter;
-  const int32_t current = Low32(g.platform->ReadCounter());
+  const int32_t current = Low32(g.platform.clock.ReadCounter());
   s.lastCounter = current;
 
   const int64_t d = static_cast<int64_t>(current) - previous;
@@ -164,15 +191,15 @@ void PaceFrame(Game& g) {
 void ShutdownGame(Game& g) {
   ShellState& s = g.shell;
   if (s.shutdownCount++ > 0) return;
-  ReleaseMedia(g);
+  ReleaseMedia(g.media, g.sound, g.input, g.platform.video, g.platform.audio);
   g.sheets = Sheets{};
   // Only files that were read completely at start are written back.
   if (g.persist.dataLoaded) {
     SaveCreditsToTable(g);
-    WriteSettingsFile(g);
+    SaveSettingsFile(g);
   }
 }
 
-void OnPaint(Game& g) { RestoreSurfaces(g); }
+void OnPaint(Game& g) { RestoreSurfaces(g.media, g.platform.video); }
 
 }  // namespace tavlo

@@ -79,16 +79,17 @@ class DefaultPack : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     test::TestGame t;
-    t.p.programFolder = std::string(TAVLO_BINARY_DIR) + "/game/";
+    const PackAccess pack{t.p, std::string(TAVLO_BINARY_DIR) + "/game/" + kPackFileName, {}};
     sheets_ = new std::map<std::string, Sheet>;
     entries_ = new std::map<std::string, std::vector<uint8_t>>;
     for (const std::string& name : EntryNames()) {
-      if (!ReadPackEntry(t.g, name)) continue;
+      const std::string path = ReadPackEntry(t.p, pack.packPath, name);
+      if (path.empty()) continue;
       std::vector<uint8_t> bytes;
-      t.p.ReadWholeFile(t.g.pack.tempFilePath, bytes, 64u << 20);
-      t.p.DeleteFile(t.g.pack.tempFilePath);
+      t.p.ReadWholeFile(path, bytes, 64u << 20);
+      t.p.DeleteFile(path);
       (*entries_)[name] = bytes;
-      if (name.ends_with(".bmp")) (*sheets_)[name] = LoadSheet(t.g, name, kKey);
+      if (name.ends_with(".bmp")) (*sheets_)[name] = LoadSheet(pack, t.p, name, kKey);
     }
   }
   static void TearDownTestSuite() {

@@ -16,7 +16,7 @@ using Sound = HeadlessPlatform::SoundEvent;
 // that the cues reach the platform, and the first odds made.
 struct CycleGame : TestGame {
   CycleGame() {
-    InitMedia(g, 496, 384, 640, 480, 16, 30);
+    InitGameMedia(g);
     Settings& s = g.settings;
     s.creditCeiling = 1000000;
     s.roundBetLimit = 5000;
@@ -51,8 +51,8 @@ struct CycleGame : TestGame {
   std::vector<std::string> Cues() {
     std::vector<std::string> out;
     for (const Sound& s : p.sounds) {
-      if (s.kind == Sound::Load) continue;
-      const char* kind = s.kind == Sound::Stop ? "stop " : s.loop ? "loop " : "play ";
+      if (s.kind == Sound::Kind::Load) continue;
+      const char* kind = s.kind == Sound::Kind::Stop ? "stop " : s.loop ? "loop " : "play ";
       out.push_back(kind + std::to_string(s.slot));
     }
     p.sounds.clear();
@@ -66,7 +66,7 @@ TEST(RoundCycle, TheFirstFrameEntersBettingAndPlaysPrepare) {
   CycleGame t;
   t.g.marquee.marqueeX = 7;
   t.Frames(1);
-  EXPECT_EQ(t.g.cycle.roundState, Betting);
+  EXPECT_EQ(t.g.cycle.roundState, RoundState::Betting);
   EXPECT_EQ(t.g.cycle.cameraY, 0);
   EXPECT_GE(t.g.marquee.marqueeX, 470);  // restarted at 480, then stepped once by the status bar
   EXPECT_EQ(t.Cues(), Cues{"play 16"});
@@ -75,14 +75,17 @@ TEST(RoundCycle, TheFirstFrameEntersBettingAndPlaysPrepare) {
 
 TEST(RoundCycle, PageScrollsTakeTheirFrameCounts) {
   struct Case {
-    int32_t state, fromY;
+    RoundState state;
+    int32_t fromY;
     int scrollFrames;  // frames that only move the camera
-    int32_t lastScrollY, to, arrivedY;
+    int32_t lastScrollY;
+    RoundState to;
+    int32_t arrivedY;
   };
   const Case cases[] = {
-      {ToBoard, 390, 16, -10, Betting, 0},
-      {BoardToRecap, 0, 16, 400, Recap, 390},
-      {ResultToRecap, 740, 14, 390, Recap, 390},
+      {RoundState::ToBoard, 390, 16, -10, RoundState::Betting, 0},
+      {RoundState::BoardToRecap, 0, 16, 400, RoundState::Recap, 390},
+      {RoundState::ResultToRecap, 740, 14, 390, RoundState::Recap, 390},
   };
   for (const Case& c : cases) {
     CycleGame t;
@@ -92,7 +95,7 @@ TEST(RoundCycle, PageScrollsTakeTheirFrameCounts) {
     for (int i = 1; i <= c.scrollFrames; ++i) {
       t.Frames(1);
       ASSERT_EQ(t.g.cycle.roundState, c.state) << "frame " << i;
-      ASSERT_EQ(t.g.cycle.cameraY, c.fromY + (c.state == BoardToRecap ? 25 : -25) * i);
+      ASSERT_EQ(t.g.cycle.cameraY, c.fromY + (c.state == RoundState::BoardToRecap ? 25 : -25) * i);
       ASSERT_EQ(t.g.cycle.cameraX, 0);
     }
     EXPECT_EQ(t.g.cycle.cameraY, c.lastScrollY);
@@ -111,15 +114,20 @@ TEST(RoundCycle, TheActionKeyInBettingDependsOnTheStakes) {
   struct Case {
     const char* name;
     int32_t stake, credits;
-    int32_t to;
+    RoundState to;
     bool latch;
     Cues cues;
   };
   const Case cases[] = {
-      {"valid stakes start the race", 200, 10000, Racing, false, {"stop 16", "play 17"}},
-      {"no stakes go to the recap page", 0, 10000, BoardToRecap, false, {"play 20"}},
-      {"stakes below the minimum", 50, 10000, Betting, true, {}},
-      {"credits at the ceiling", 200, 1000000, Betting, true, {}},
+      {"valid stakes start the race",
+       200,
+       10000,
+       RoundState::Racing,
+       false,
+       {"stop 16", "play 17"}},
+      {"no stakes go to the recap page", 0, 10000, RoundState::BoardToRecap, false, {"play 20"}},
+      {"stakes below the minimum", 50, 10000, RoundState::Betting, true, {}},
+      {"credits at the ceiling", 200, 1000000, RoundState::Betting, true, {}},
   };
   for (const Case& c : cases) {
     CycleGame t;
@@ -127,13 +135,13 @@ TEST(RoundCycle, TheActionKeyInBettingDependsOnTheStakes) {
     t.Cues();
     t.g.accounts.credits = c.credits + c.stake;
     if (c.stake > 0) t.Stake(1, c.stake);
-    t.g.cycle.racePhase = Arrived;
+    t.g.cycle.racePhase = RacePhase::Arrived;
     t.Keys({kKeyEnter});
     EXPECT_EQ(t.g.cycle.roundState, c.to) << c.name;
     EXPECT_EQ(t.g.cycle.actionLatch, c.latch) << c.name;
     EXPECT_EQ(t.Cues(), c.cues) << c.name;
-    if (c.to == Racing) {
-      EXPECT_EQ(t.g.cycle.racePhase, PanToGate);
+    if (c.to == RoundState::Racing) {
+      EXPECT_EQ(t.g.cycle.racePhase, RacePhase::PanToGate);
       EXPECT_FALSE(t.g.cycle.oddsFresh);  // StartRace ran
     }
   }
@@ -144,16 +152,16 @@ TEST(RoundCycle, EachActionKeyStandsForOnePressWhateverKeyItIs) {
     CycleGame t;
     t.Frames(1);
     t.Keys({key});
-    ASSERT_EQ(t.g.cycle.roundState, BoardToRecap) << key;
+    ASSERT_EQ(t.g.cycle.roundState, RoundState::BoardToRecap) << key;
     // Held through the scroll: the press is spent.
     for (int i = 0; i < 20; ++i) {
       t.Keys({key});
       t.Frames(1);
     }
-    EXPECT_EQ(t.g.cycle.roundState, Recap) << key;
+    EXPECT_EQ(t.g.cycle.roundState, RoundState::Recap) << key;
     t.Keys({});
     t.Keys({key});
-    EXPECT_EQ(t.g.cycle.roundState, ToBoard) << key;
+    EXPECT_EQ(t.g.cycle.roundState, RoundState::ToBoard) << key;
   }
 }
 
@@ -162,13 +170,13 @@ TEST(RoundCycle, StakesThatCannotRaceNeedTheKeyReleasedFirst) {
   t.Frames(1);
   t.Stake(1, 50);
   t.Keys({kKeySpace});
-  ASSERT_EQ(t.g.cycle.roundState, Betting);
+  ASSERT_EQ(t.g.cycle.roundState, RoundState::Betting);
   t.Stake(1, 100);  // now enough, but the key is still held
   t.Keys({kKeySpace});
-  EXPECT_EQ(t.g.cycle.roundState, Betting);
+  EXPECT_EQ(t.g.cycle.roundState, RoundState::Betting);
   t.Keys({});
   t.Keys({kKeySpace});
-  EXPECT_EQ(t.g.cycle.roundState, Racing);
+  EXPECT_EQ(t.g.cycle.roundState, RoundState::Racing);
 }
 
 TEST(RoundCycle, ABoardLeftWithoutStakesComesBackWithTheSameOdds) {
@@ -179,11 +187,11 @@ TEST(RoundCycle, ABoardLeftWithoutStakesComesBackWithTheSameOdds) {
   t.Keys({kKeyEnter});
   t.Keys({});
   t.Frames(17);
-  ASSERT_EQ(t.g.cycle.roundState, Recap);
+  ASSERT_EQ(t.g.cycle.roundState, RoundState::Recap);
   t.Keys({kKeyEnter});
   t.Keys({});
   t.Frames(17);
-  ASSERT_EQ(t.g.cycle.roundState, Betting);
+  ASSERT_EQ(t.g.cycle.roundState, RoundState::Betting);
   EXPECT_EQ(t.g.accounts.odds, odds);
   EXPECT_EQ(t.g.accounts.forecast, forecast);
   EXPECT_EQ(t.Cues(), (Cues{"play 16", "play 20", "play 16", "play 20", "play 16"}));
@@ -191,37 +199,39 @@ TEST(RoundCycle, ABoardLeftWithoutStakesComesBackWithTheSameOdds) {
 
 TEST(RoundCycle, AfterARaceTheRecapPressMakesNewOdds) {
   CycleGame t;
-  t.g.cycle.roundState = Recap;
+  t.g.cycle.roundState = RoundState::Recap;
   t.g.cycle.cameraY = 390;
   t.g.cycle.oddsFresh = false;  // raced
   t.Keys({kKeyEnter});
-  EXPECT_EQ(t.g.cycle.roundState, ToBoard);
+  EXPECT_EQ(t.g.cycle.roundState, RoundState::ToBoard);
   EXPECT_TRUE(t.g.cycle.oddsFresh);
   EXPECT_EQ(t.Cues(), Cues{"play 20"});
 }
 
 TEST(RoundCycle, HoldingTheKeyFromFinishedStopsAtRecap) {
   CycleGame t;
-  t.g.cycle.roundState = Finished;
+  t.g.cycle.roundState = RoundState::Finished;
   t.g.cycle.cameraY = 740;
   t.Keys({kKeyEnter});
-  ASSERT_EQ(t.g.cycle.roundState, ResultToRecap);
+  ASSERT_EQ(t.g.cycle.roundState, RoundState::ResultToRecap);
   EXPECT_EQ(t.Cues(), Cues{"play 20"});
   for (int i = 0; i < 40; ++i) {
     t.Keys({kKeyEnter});
     t.Frames(1);
   }
-  EXPECT_EQ(t.g.cycle.roundState, Recap);
+  EXPECT_EQ(t.g.cycle.roundState, RoundState::Recap);
   EXPECT_EQ(t.g.cycle.cameraY, 390);
 }
 
 TEST(RoundCycle, EscQuitsFromBettingOnlyAndGivesTheStakesBack) {
-  for (int32_t state : {ToBoard, Racing, Finished, ResultToRecap, Recap, BoardToRecap}) {
+  for (RoundState state :
+       {RoundState::ToBoard, RoundState::Racing, RoundState::Finished, RoundState::ResultToRecap,
+        RoundState::Recap, RoundState::BoardToRecap}) {
     CycleGame t;
     t.g.cycle.roundState = state;
     t.g.accounts.roundBetTotal = 300;
     t.Keys({kKeyEsc});
-    EXPECT_EQ(t.g.shell.quitRequested, 0) << "state " << state;
+    EXPECT_FALSE(t.g.shell.quitRequested) << "state " << state;
     EXPECT_EQ(t.g.accounts.credits, 10000) << "state " << state;
   }
   struct Case {
@@ -232,7 +242,7 @@ TEST(RoundCycle, EscQuitsFromBettingOnlyAndGivesTheStakesBack) {
     t.Frames(1);
     if (c.stake) t.Stake(4, c.stake);
     t.Keys({kKeyEsc});
-    EXPECT_NE(t.g.shell.quitRequested, 0);
+    EXPECT_TRUE(t.g.shell.quitRequested);
     EXPECT_EQ(t.g.accounts.credits, 10000);
     EXPECT_EQ(t.g.accounts.bets[4], c.stake);  // the stakes stay recorded
     EXPECT_EQ(t.g.accounts.roundBetTotal, c.stake);
@@ -241,23 +251,23 @@ TEST(RoundCycle, EscQuitsFromBettingOnlyAndGivesTheStakesBack) {
 
 TEST(RoundCycle, EscHeldFromRacingIntoBettingWaitsForANewPress) {
   CycleGame t;
-  t.g.cycle.roundState = Racing;
+  t.g.cycle.roundState = RoundState::Racing;
   t.Keys({kKeyEsc});
-  t.g.cycle.roundState = Betting;  // the round came round while Esc stayed down
+  t.g.cycle.roundState = RoundState::Betting;  // the round came round while Esc stayed down
   t.Keys({kKeyEsc});
-  EXPECT_EQ(t.g.shell.quitRequested, 0);
+  EXPECT_FALSE(t.g.shell.quitRequested);
   t.Keys({});
-  EXPECT_EQ(t.g.shell.quitRequested, 0);
+  EXPECT_FALSE(t.g.shell.quitRequested);
   t.Keys({kKeyEsc});
-  EXPECT_NE(t.g.shell.quitRequested, 0);
+  EXPECT_TRUE(t.g.shell.quitRequested);
 }
 
 TEST(RoundCycle, EscAndTheActionKeyAreHandledInTheSamePoll) {
   CycleGame t;
   t.Frames(1);
   t.Keys({kKeyEsc, kKeyEnter});
-  EXPECT_NE(t.g.shell.quitRequested, 0);
-  EXPECT_EQ(t.g.cycle.roundState, BoardToRecap);
+  EXPECT_TRUE(t.g.shell.quitRequested);
+  EXPECT_EQ(t.g.cycle.roundState, RoundState::BoardToRecap);
 }
 
 TEST(RoundCycle, BlinkFlipsOnEveryEleventhFrame) {
@@ -276,8 +286,8 @@ TEST(RoundCycle, BlinkFlipsOnEveryEleventhFrame) {
 
 struct CameraGame : CycleGame {
   CameraGame() {
-    g.cycle.roundState = Racing;
-    g.cycle.racePhase = PanToGate;
+    g.cycle.roundState = RoundState::Racing;
+    g.cycle.racePhase = RacePhase::PanToGate;
     g.cycle.cameraX = 0;
     g.cycle.cameraY = 0;
     g.cycle.cameraSpeed = 20;
@@ -291,7 +301,7 @@ struct CameraGame : CycleGame {
     g.race.horseY[static_cast<size_t>(horse)] = y;
   }
   int StepUntilPhaseChanges(int limit = 1000) {
-    const int32_t phase = g.cycle.racePhase;
+    const RacePhase phase = g.cycle.racePhase;
     for (int n = 1; n <= limit; ++n) {
       StepRaceCamera(g);
       if (g.cycle.racePhase != phase) return n;
@@ -306,7 +316,7 @@ TEST(RaceCamera, FollowsTheRaceThroughEveryPhase) {
 
   // To the gate at 20 a frame: 25 frames from 0 to 500.
   EXPECT_EQ(t.StepUntilPhaseChanges(), 25);
-  EXPECT_EQ(c.racePhase, FollowOut);
+  EXPECT_EQ(c.racePhase, RacePhase::FollowOut);
   EXPECT_EQ(c.cameraX, 500);
   EXPECT_EQ(c.cameraSpeed, 15);
   EXPECT_EQ(t.Cues(), Cues{"play 18"});
@@ -322,17 +332,17 @@ TEST(RaceCamera, FollowsTheRaceThroughEveryPhase) {
   t.Place(6, 4440, 100);
   StepRaceCamera(t.g);
   EXPECT_EQ(c.cameraX, 4140);
-  EXPECT_EQ(c.racePhase, FollowOut);
+  EXPECT_EQ(c.racePhase, RacePhase::FollowOut);
   t.Place(6, 4441, 100);
   StepRaceCamera(t.g);
   EXPECT_EQ(c.cameraX, 4141);
-  EXPECT_EQ(c.racePhase, TurnPan);
+  EXPECT_EQ(c.racePhase, RacePhase::TurnPan);
   EXPECT_EQ(t.Cues(), Cues{"loop 21"});
 
   // On to 4600, slowing from 15 to 5, going down past 4450.
   std::vector<int32_t> xs;
   t.g.race.orderByY = {0, 3, 1, 2, 6, 5, 4};
-  while (c.racePhase == TurnPan && xs.size() < 200) {
+  while (c.racePhase == RacePhase::TurnPan && xs.size() < 200) {
     StepRaceCamera(t.g);
     xs.push_back(c.cameraX);
   }
@@ -340,7 +350,7 @@ TEST(RaceCamera, FollowsTheRaceThroughEveryPhase) {
   EXPECT_EQ((std::vector<int32_t>(xs.begin(), xs.begin() + 12)),
             (std::vector<int32_t>{4156, 4170, 4183, 4195, 4206, 4216, 4225, 4233, 4240, 4246, 4251,
                                   4256}));
-  EXPECT_EQ(c.racePhase, FollowTurn);
+  EXPECT_EQ(c.racePhase, RacePhase::FollowTurn);
   EXPECT_EQ(c.cameraX, 4600);
   EXPECT_EQ(c.cameraSpeed, 5);
   EXPECT_EQ(c.cameraY, 155);  // 31 steps of 5 beyond x 4450: 4451 ... 4601
@@ -357,12 +367,12 @@ TEST(RaceCamera, FollowsTheRaceThroughEveryPhase) {
   t.Place(6, 4700, 810);
   StepRaceCamera(t.g);
   EXPECT_EQ(c.cameraY, 610);
-  EXPECT_EQ(c.racePhase, DropToStraight);
+  EXPECT_EQ(c.racePhase, RacePhase::DropToStraight);
   EXPECT_EQ(c.homeOrder, (std::array<int16_t, 7>{0, 6, 5, 4, 3, 2, 1}));
 
   // Left and down 5 a frame to 740.
   EXPECT_EQ(t.StepUntilPhaseChanges(), 26);
-  EXPECT_EQ(c.racePhase, FollowHome);
+  EXPECT_EQ(c.racePhase, RacePhase::FollowHome);
   EXPECT_EQ(c.cameraY, 740);
   EXPECT_EQ(c.cameraX, 4600 - 26 * 5);
   EXPECT_EQ(c.cameraSpeed, 25);
@@ -385,7 +395,7 @@ TEST(RaceCamera, FollowsTheRaceThroughEveryPhase) {
   t.Place(1, 90, 800);
   StepRaceCamera(t.g);
   EXPECT_EQ(c.cameraX, 0);
-  EXPECT_EQ(c.racePhase, Arrived);
+  EXPECT_EQ(c.racePhase, RacePhase::Arrived);
 
   StepRaceCamera(t.g);
   EXPECT_EQ(c.cameraX, 0);
@@ -398,17 +408,19 @@ TEST(RaceCamera, ARealRaceEndsOnTheFinishArea) {
   t.Frames(1);
   t.Stake(5, 200);
   t.Keys({kKeyEnter});
-  ASSERT_EQ(t.g.cycle.roundState, Racing);
-  std::vector<int32_t> phases{t.g.cycle.racePhase};
+  ASSERT_EQ(t.g.cycle.roundState, RoundState::Racing);
+  std::vector<RacePhase> phases{t.g.cycle.racePhase};
   int frames = 0;
-  while (t.g.cycle.roundState == Racing && frames < 20000) {
+  while (t.g.cycle.roundState == RoundState::Racing && frames < 20000) {
     t.Frames(1);
     ++frames;
     if (t.g.cycle.racePhase != phases.back()) phases.push_back(t.g.cycle.racePhase);
   }
-  ASSERT_EQ(t.g.cycle.roundState, Finished) << "after " << frames << " frames";
-  EXPECT_EQ(phases, (std::vector<int32_t>{PanToGate, FollowOut, TurnPan, FollowTurn, DropToStraight,
-                                          FollowHome, Arrived}));
+  ASSERT_EQ(t.g.cycle.roundState, RoundState::Finished) << "after " << frames << " frames";
+  EXPECT_EQ(phases,
+            (std::vector<RacePhase>{RacePhase::PanToGate, RacePhase::FollowOut, RacePhase::TurnPan,
+                                    RacePhase::FollowTurn, RacePhase::DropToStraight,
+                                    RacePhase::FollowHome, RacePhase::Arrived}));
   EXPECT_EQ(t.g.cycle.cameraX, 0);
   EXPECT_EQ(t.g.cycle.cameraY, 740);
 }

@@ -29,7 +29,7 @@ TEST(AnsiText, ByteLengthCountsCodePageBytes) {
     SCOPED_TRACE(testing::Message() << c.codePage << " " << c.text);
     TestGame t;
     t.p.codePage = c.codePage;
-    EXPECT_EQ(AnsiByteLength(t.g, c.text), c.length);
+    EXPECT_EQ(AnsiByteLength(t.g.platform.system.AnsiCodePage(), c.text), c.length);
   }
 }
 
@@ -88,7 +88,7 @@ TEST(AnsiText, HangulMessageSurvivesASaveUnderCodePage949) {
   FilesGame f(SampleOpt(), SampleTable(), 949);
   ASSERT_TRUE(LoadPersistentData(f.t.g));
   f.t.g.settings.marqueeMessage = "  한글";
-  ASSERT_TRUE(WriteSettingsFile(f.t.g));
+  ASSERT_TRUE(SaveSettingsFile(f.t.g));
 
   Bytes saved = ReadBytes(f.optPath);
   ASSERT_EQ(saved.size(), 528u);
@@ -101,7 +101,7 @@ TEST(AnsiText, HangulMessageSurvivesASaveUnderCodePage949) {
   again.p.codePage = 949;
   ASSERT_TRUE(LoadPersistentData(again.g));
   EXPECT_EQ(again.g.marquee.marqueeText, "한글");
-  EXPECT_EQ(AnsiByteLength(again.g, again.g.marquee.marqueeText), 4);
+  EXPECT_EQ(AnsiByteLength(again.g.platform.system.AnsiCodePage(), again.g.marquee.marqueeText), 4);
 }
 
 }  // namespace

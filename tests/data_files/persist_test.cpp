@@ -7,18 +7,17 @@
 namespace tavlo::test {
 namespace {
 
-// What the start-up does with the files: load, first odds, first round reset.
-bool StartUp(Game& g) {
+// What the start-up does with the files: load them, then the session start.
+bool LoadAndStart(Game& g) {
   if (!LoadPersistentData(g)) return false;
-  MakeNewOdds(g);
-  ResetRound(g);
+  StartSession(g);
   return true;
 }
 
 // What the exit does with them.
 void ShutDown(Game& g) {
   SaveCreditsToTable(g);
-  WriteSettingsFile(g);
+  SaveSettingsFile(g);
 }
 
 Bytes GiveOpt() {
@@ -26,6 +25,14 @@ Bytes GiveOpt() {
   Put32(b, 114, 0);
   Put32(b, 118, 300);
   b[122] = b[123] = 0xFF;
+  return b;
+}
+
+// The give phase as some other writer stored it: any non-zero value.
+Bytes GiveOptStoredAsOne() {
+  Bytes b = GiveOpt();
+  b[122] = 0x01;
+  b[123] = 0x00;
   return b;
 }
 
@@ -56,6 +63,7 @@ TEST(PersistentFiles, StartAndExitWithoutStakeLeaveBothFilesUnchanged) {
   } cases[] = {
       {"take phase", SampleOpt(), 1252},
       {"give phase", GiveOpt(), 1252},
+      {"give phase stored as 1", GiveOptStoredAsOne(), 1252},
       {"message ending in half a character", OptWithMessage(CutMessage()), 949},
       // Bytes that read as text which converts back to other bytes.
       {"kanji with two codes", OptWithMessage({0xED, 0x40, 'A'}), 932},
@@ -66,7 +74,7 @@ TEST(PersistentFiles, StartAndExitWithoutStakeLeaveBothFilesUnchanged) {
     Bytes table = SampleTable();
     Put32(table, 9, 10000);  // what the last exit wrote
     FilesGame f(c.opt, table, c.codePage);
-    ASSERT_TRUE(StartUp(f.t.g)) << f.t.g.persist.loadError;
+    ASSERT_TRUE(LoadAndStart(f.t.g)) << f.t.g.persist.loadError;
     ShutDown(f.t.g);
     EXPECT_EQ(ReadBytes(f.optPath), c.opt);
     EXPECT_EQ(ReadBytes(f.tablePath), table);
@@ -79,7 +87,6 @@ TEST(PersistentFiles, LoadReadsEveryFieldAtItsOffset) {
   ASSERT_TRUE(LoadPersistentData(f.t.g));
   const Game& g = f.t.g;
   EXPECT_TRUE(g.persist.dataLoaded);
-  EXPECT_EQ(g.accounts.credits, 10000);
   EXPECT_EQ(g.settings.creditCeiling, 1000000);
   EXPECT_EQ(g.settings.roundBetLimit, 2000);
   EXPECT_EQ(g.settings.minRoundBet, 10);
@@ -114,6 +121,10 @@ TEST(PersistentFiles, ControllerIsReanchoredOnTheStartingCredits) {
       {0x01, 0x00, 0, -40, 80, 2000, 0, 10040, 1600},  // any non-zero flag is the give phase
       // The product no longer fits 32 bits; it must not wrap.
       {0x00, 0x00, 0, 0, 100000, 100000, 10000, 0, 100000000},
+      // Bases beyond 32 bits stick at the ends.
+      {0x00, 0x00, 2147480000, 0, 80, 2000, INT32_MAX, 0, 1600},
+      {0xFF, 0xFF, 0, INT32_MIN, 80, 2000, 0, INT32_MAX, 1600},
+      {0x00, 0x00, 0, 0, 100, INT32_MAX, 10000, 0, INT32_MAX},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.payoutPercent << "% of " << c.takeTarget);
@@ -126,6 +137,8 @@ TEST(PersistentFiles, ControllerIsReanchoredOnTheStartingCredits) {
     Put32(opt, 128, c.takeTarget);
     FilesGame f(opt, SampleTable());
     ASSERT_TRUE(LoadPersistentData(f.t.g));
+    f.t.g.accounts.credits = kStartingCredits;
+    DeriveController(f.t.g);
     EXPECT_EQ(f.t.g.controller.takeBase, c.takeBase);
     EXPECT_EQ(f.t.g.controller.giveBase, c.giveBase);
     EXPECT_EQ(f.t.g.controller.giveTarget, c.giveTarget);
@@ -156,7 +169,7 @@ TEST(PersistentFiles, MarqueeGetsTheMessageWithoutOuterSpaces) {
 
 TEST(PersistentFiles, TableKeepsItsOtherFieldsAndRecordsTheBalance) {
   FilesGame f(SampleOpt(), SampleTable());
-  ASSERT_TRUE(StartUp(f.t.g));
+  ASSERT_TRUE(LoadAndStart(f.t.g));
   Bytes after = ReadBytes(f.tablePath);
   ASSERT_EQ(after.size(), 17u);
   Bytes expected = SampleTable();
@@ -173,7 +186,7 @@ TEST(PersistentFiles, ShortTableReadsAsZerosAndLongFilesAreCutToTheRecord) {
   Bytes longOpt = SampleOpt();
   longOpt.resize(600, 0x77);
   FilesGame f(longOpt, {0x11, 0x22, 0x33, 0x44, 'T'});
-  ASSERT_TRUE(StartUp(f.t.g)) << f.t.g.persist.loadError;
+  ASSERT_TRUE(LoadAndStart(f.t.g)) << f.t.g.persist.loadError;
   EXPECT_EQ(ReadBytes(f.tablePath),
             (Bytes{0x11, 0x22, 0x33, 0x44, 'T', 0, 0, 0, 0, 0x10, 0x27, 0, 0, 0, 0, 0, 0}));
   ShutDown(f.t.g);
@@ -223,13 +236,13 @@ TEST(PersistentFiles, FailedSaveKeepsTheOldFileAndSaysWhichOne) {
   for (Call call : {Call::WriteFile, Call::SyncFile, Call::RenameFile}) {
     SCOPED_TRACE(static_cast<int>(call));
     FilesGame f(SampleOpt(), SampleTable());
-    ASSERT_TRUE(StartUp(f.t.g));
+    ASSERT_TRUE(LoadAndStart(f.t.g));
     Bytes tableBefore = ReadBytes(f.tablePath);
     auto entries = FolderEntries(f.dir.path());
 
     f.t.g.accounts.credits = 12345;
     f.t.g.record.lastWinningPair = 3;
-    f.t.p.FailCall(call);
+    f.t.faults.FailCall(call);
     ShutDown(f.t.g);
 
     EXPECT_EQ(ReadBytes(f.tablePath), tableBefore);
@@ -241,7 +254,7 @@ TEST(PersistentFiles, FailedSaveKeepsTheOldFileAndSaysWhichOne) {
     for (const std::string& line : f.t.p.errors) EXPECT_EQ(line.find('\n'), std::string::npos);
 
     // The next save that works writes the current state.
-    f.t.p.FailCall(call, false);
+    f.t.faults.FailCall(call, false);
     ShutDown(f.t.g);
     EXPECT_EQ(Get32(ReadBytes(f.tablePath), 9), 12345);
     EXPECT_EQ(Get32(ReadBytes(f.optPath), 464), 3);

@@ -55,6 +55,7 @@ TEST(SettingsTool, InitMakesFilesTheGameStartsWith) {
   TestGame t;
   t.g.shell.programFolder = folder;
   ASSERT_TRUE(LoadPersistentData(t.g)) << t.g.persist.loadError;
+  StartSession(t.g);
   const Settings& s = t.g.settings;
   const std::set<int32_t> winning = {3, 4, 5, 8, 10, 20, 30, 60, 80, 100};
   const std::set<int32_t> never = {125, 175, 250, 500};
@@ -74,7 +75,7 @@ TEST(SettingsTool, InitMakesFilesTheGameStartsWith) {
   EXPECT_GT(s.takeTarget, 0);
   EXPECT_GT(t.g.controller.giveTarget, 0);
   EXPECT_LT(t.g.controller.giveTarget, s.takeTarget);
-  EXPECT_EQ(t.g.controller.givingPhase, 0);
+  EXPECT_FALSE(t.g.controller.givingPhase);
   EXPECT_EQ(t.g.controller.takenSoFar, 0);
   EXPECT_EQ(t.g.record.lastWinningPair, 0);
   EXPECT_EQ(t.g.record.resultHistory, (std::array<int32_t, 16>{}));

@@ -9,7 +9,7 @@
 namespace tavlo::test {
 namespace {
 
-void StartMedia(TestGame& t) { InitMedia(t.g, 496, 384, 640, 480, 16, 30); }
+void StartMedia(TestGame& t) { InitGameMedia(t.g); }
 
 // --- ColorToPixel ---
 
@@ -88,7 +88,7 @@ TEST(DrawSprite, ClipsToTheBackBufferOrDrawsNothing) {
     StartMedia(t);
     Surface& back = t.g.media.backBuffer;
     std::fill(back.pixels.begin(), back.pixels.end(), kBackground);
-    DrawSprite(t.g, sheet, c.x, c.y, c.w, c.h, c.sx, c.sy);
+    DrawSprite(t.g.media, sheet, c.x, c.y, c.w, c.h, c.sx, c.sy);
     int wrong = 0;
     for (int y = 0; y < back.height && wrong < 5; ++y)
       for (int x = 0; x < back.width && wrong < 5; ++x) {
@@ -113,7 +113,7 @@ TEST(DrawSprite, KeyedPixelsLeaveTheBackBufferAlone) {
   sheet.surface->At(2, 0) = 0x07E0;
   Surface& back = t.g.media.backBuffer;
   std::fill(back.pixels.begin(), back.pixels.end(), kBackground);
-  DrawSprite(t.g, sheet, 0, 0, 4, 1, 0, 0);
+  DrawSprite(t.g.media, sheet, 0, 0, 4, 1, 0, 0);
   EXPECT_EQ(back.At(0, 0), sheet.surface->At(0, 0));
   EXPECT_EQ(back.At(1, 0), sheet.surface->At(1, 0));
   EXPECT_EQ(back.At(2, 0), kBackground);
@@ -125,7 +125,7 @@ TEST(DrawSprite, ASheetWithoutSurfaceDrawsNothing) {
   StartMedia(t);
   Surface& back = t.g.media.backBuffer;
   std::fill(back.pixels.begin(), back.pixels.end(), kBackground);
-  DrawSprite(t.g, Sheet{}, 0, 0, 30, 30, 0, 0);
+  DrawSprite(t.g.media, Sheet{}, 0, 0, 30, 30, 0, 0);
   EXPECT_EQ(std::count(back.pixels.begin(), back.pixels.end(), kBackground),
             static_cast<long>(back.pixels.size()));
 }
@@ -154,7 +154,7 @@ TEST(DrawOutlinedText, OutlineIsFourOffsetCopiesUnderTheText) {
   for (const Case& c : cases) {
     TestGame t;
     StartMedia(t);
-    DrawOutlinedText(t.g, "Loading...", 20, 80, 18, 0x0000FF, c.outline);
+    DrawOutlinedText(t.g.media, t.g.platform.video, "Loading...", 20, 80, 18, 0x0000FF, c.outline);
     ASSERT_EQ(t.p.texts.size(), c.want.size()) << "outline " << c.outline;
     for (size_t i = 0; i < c.want.size(); ++i) {
       EXPECT_EQ(t.p.texts[i].x, c.want[i].x) << i;
@@ -172,7 +172,7 @@ TEST(DrawOutlinedText, RasterisedTextChangesOnlyGlyphPixels) {
   StartMedia(t);
   Surface& back = t.g.media.backBuffer;
   std::fill(back.pixels.begin(), back.pixels.end(), kBackground);
-  DrawOutlinedText(t.g, "Loading...", 0, 340, 16, 0xFFFFFF, 0x0000FF);
+  DrawOutlinedText(t.g.media, t.g.platform.video, "Loading...", 0, 340, 16, 0xFFFFFF, 0x0000FF);
   long white = 0, red = 0, other = 0;
   for (uint16_t px : back.pixels) {
     if (px == 0xFFFF)
@@ -221,7 +221,7 @@ TEST(DrawLine, DrawsTheColourAtTheWidthClippedToTheBuffer) {
     StartMedia(t);
     Surface& back = t.g.media.backBuffer;
     std::fill(back.pixels.begin(), back.pixels.end(), kBackground);
-    DrawLine(t.g, c.x1, c.y1, c.x2, c.y2, 0x00FF00, c.width);
+    DrawLine(t.g.media, c.x1, c.y1, c.x2, c.y2, 0x00FF00, c.width);
     Surface want = back;
     std::fill(want.pixels.begin(), want.pixels.end(), kBackground);
     for (auto [x, y] : c.painted) want.At(x, y) = 0x07E0;
@@ -238,10 +238,10 @@ TEST(DrawLine, DrawsTheColourAtTheWidthClippedToTheBuffer) {
 TEST(Display, PresentsTheWholeBackBufferIntoTheCurrentWindowRect) {
   TestGame t;
   StartMedia(t);
-  InitClipper(t.g);
+  InitClipper(t.g.media, t.g.platform.video);
   t.g.media.backBuffer.At(495, 383) = 0x1234;
   t.p.windowRect = {100, 50, 900, 650};  // the window moved and grew
-  PresentFrame(t.g);
+  PresentFrame(t.g.media, t.g.platform.video);
   EXPECT_EQ(t.p.presentCount, 1u);
   EXPECT_EQ(t.p.lastPresented.width, 496);
   EXPECT_EQ(t.p.lastPresented.height, 384);
@@ -253,38 +253,39 @@ TEST(Display, PresentsTheWholeBackBufferIntoTheCurrentWindowRect) {
 TEST(Display, FailedPresentationIsSkippedAndTheNextOneWorks) {
   TestGame t;
   StartMedia(t);
-  t.p.FailCall(Call::Present);
-  PresentFrame(t.g);
+  t.faults.FailCall(Call::Present);
+  PresentFrame(t.g.media, t.g.platform.video);
   EXPECT_EQ(t.p.presentCount, 0u);
-  t.p.FailCall(Call::Present, false);
-  PresentFrame(t.g);
+  t.faults.FailCall(Call::Present, false);
+  PresentFrame(t.g.media, t.g.platform.video);
   EXPECT_EQ(t.p.presentCount, 1u);
 }
 
 TEST(Display, WithoutTheDisplayModeTheGameStillDrawsAndPresents) {
   TestGame t;
-  t.p.FailCall(Call::SetDisplayMode);
+  t.faults.FailCall(Call::SetDisplayMode);
   StartMedia(t);
   EXPECT_FALSE(t.g.media.displayModeSet);
   EXPECT_TRUE(t.p.windowOpen);
   EXPECT_TRUE(t.g.media.hasBackBuffer);
-  PresentFrame(t.g);
+  PresentFrame(t.g.media, t.g.platform.video);
   EXPECT_EQ(t.p.presentCount, 1u);
 }
 
 TEST(Display, ReleaseGivesTheDisplayBackOnceAndIsHarmlessUnstarted) {
   TestGame never;
-  ReleaseMedia(never.g);  // a refused start
+  ReleaseMedia(never.g.media, never.g.sound, never.g.input, never.g.platform.video,
+               never.g.platform.audio);  // a refused start
   EXPECT_FALSE(never.p.displayModeSet);
   EXPECT_FALSE(never.g.media.initialised);
 
   TestGame t;
   StartMedia(t);
   ASSERT_TRUE(t.p.displayModeSet);
-  ReleaseMedia(t.g);
+  ReleaseMedia(t.g.media, t.g.sound, t.g.input, t.g.platform.video, t.g.platform.audio);
   EXPECT_FALSE(t.p.displayModeSet);
   EXPECT_FALSE(t.g.media.hasBackBuffer);
-  PresentFrame(t.g);  // nothing left to present
+  PresentFrame(t.g.media, t.g.platform.video);  // nothing left to present
   EXPECT_EQ(t.p.presentCount, 0u);
 }
 
@@ -311,11 +312,13 @@ TEST(CellAtPoint, FindsTheBoardCellUnderAScreenPoint) {
       {373, 274, 9}, {200, 348, 14}, {200, 352, 0}, {-5, -5, 0},
   };
   TestGame t;
-  t.g.cycle.roundState = Betting;
+  t.g.cycle.roundState = RoundState::Betting;
   for (const Case& c : cases)
     EXPECT_EQ(CellAtPoint(t.g, c.x, c.y), c.cell) << "(" << c.x << ", " << c.y << ")";
 
-  for (int32_t state : {ToBoard, Racing, Finished, ResultToRecap, Recap, BoardToRecap}) {
+  for (RoundState state :
+       {RoundState::ToBoard, RoundState::Racing, RoundState::Finished, RoundState::ResultToRecap,
+        RoundState::Recap, RoundState::BoardToRecap}) {
     t.g.cycle.roundState = state;
     EXPECT_EQ(CellAtPoint(t.g, 45, 202), 0) << "state " << state;
   }
@@ -323,19 +326,20 @@ TEST(CellAtPoint, FindsTheBoardCellUnderAScreenPoint) {
 
 TEST(PollPointer, SetsTheCellThePointerAndTheButton) {
   struct Case {
-    int32_t state, x, y;
+    RoundState state;
+    int32_t x, y;
     uint8_t left, right;
     int32_t cell;
     PointerImage pointer;
     int32_t button;
   };
   const Case cases[] = {
-      {Betting, 130, 245, 0, 0, 7, PointerImage::Hand, 0},
-      {Betting, 130, 245, 1, 0, 7, PointerImage::Hand, 1},
-      {Betting, 130, 245, 0, 1, 7, PointerImage::Hand, 2},
-      {Betting, 130, 245, 1, 1, 7, PointerImage::Hand, 1},  // both count as left
-      {Betting, 10, 10, 0, 1, 0, PointerImage::Arrow, 2},
-      {Recap, 130, 245, 1, 0, 0, PointerImage::Arrow, 1},
+      {RoundState::Betting, 130, 245, 0, 0, 7, PointerImage::Hand, 0},
+      {RoundState::Betting, 130, 245, 1, 0, 7, PointerImage::Hand, 1},
+      {RoundState::Betting, 130, 245, 0, 1, 7, PointerImage::Hand, 2},
+      {RoundState::Betting, 130, 245, 1, 1, 7, PointerImage::Hand, 1},  // both count as left
+      {RoundState::Betting, 10, 10, 0, 1, 0, PointerImage::Arrow, 2},
+      {RoundState::Recap, 130, 245, 1, 0, 0, PointerImage::Arrow, 1},
   };
   for (const Case& c : cases) {
     TestGame t;
@@ -344,7 +348,7 @@ TEST(PollPointer, SetsTheCellThePointerAndTheButton) {
     t.p.cursorX = c.x;
     t.p.cursorY = c.y;
     t.p.buttons = {c.left, c.right, 0, 0};
-    PollPointer(t.g);
+    PollBoardPointer(t.g);
     EXPECT_EQ(t.g.input.hoveredCell, c.cell);
     EXPECT_EQ(t.p.pointer, c.pointer);
     EXPECT_EQ(t.g.input.mouseButton, c.button);
@@ -354,13 +358,13 @@ TEST(PollPointer, SetsTheCellThePointerAndTheButton) {
 TEST(PollPointer, AFailedMouseReadKeepsTheLastButtons) {
   TestGame t;
   StartMedia(t);
-  t.g.cycle.roundState = Betting;
+  t.g.cycle.roundState = RoundState::Betting;
   t.p.buttons = {0, 1, 0, 0};
-  PollPointer(t.g);
+  PollBoardPointer(t.g);
   ASSERT_EQ(t.g.input.mouseButton, 2);
   t.p.buttons = {0, 0, 0, 0};
-  t.p.FailCall(Call::ReadMouse);
-  PollPointer(t.g);
+  t.faults.FailCall(Call::ReadMouse);
+  PollBoardPointer(t.g);
   EXPECT_EQ(t.g.input.mouseButton, 2);
 }
 
@@ -368,10 +372,10 @@ TEST(ReadKeyState, AFailedReadCountsAsAllKeysReleased) {
   TestGame t;
   StartMedia(t);
   t.p.PressKey(kKeyEnter);
-  ReadKeyState(t.g);
+  ReadKeyState(t.g.input, t.g.platform.input);
   ASSERT_NE(t.g.input.keyState[kKeyEnter], 0);
-  t.p.FailCall(Call::ReadKeyboard);
-  ReadKeyState(t.g);
+  t.faults.FailCall(Call::ReadKeyboard);
+  ReadKeyState(t.g.input, t.g.platform.input);
   EXPECT_EQ(t.g.input.keyState[kKeyEnter], 0);
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "pack/pack.h"
 #include "pack/pack_writer.h"
 #include "support/test_game.h"
 
@@ -89,8 +90,21 @@ struct PackGame {
 
   PackGame() {
     t.p.programFolder = programDir.path();
+    t.g.shell.programFolder = programDir.path();
     t.p.tempFolder = tempDir.path();
   }
+  std::string PackPath() const { return programDir.File(kPackFileName); }
+  // The pack as the media layer reads it; counts the extractions.
+  PackAccess Pack() {
+    return {t.g.platform.files, PackPath(), [this] { ++extractions; }};
+  }
+  int extractions = 0;
+  // One extraction; `extracted` is the temporary file's path, or "".
+  bool Extract(const std::string& name) {
+    extracted = ReadPackEntry(t.g.platform.files, PackPath(), name);
+    return !extracted.empty();
+  }
+  std::string extracted;
   void WritePack(const std::vector<uint8_t>& bytes) const {
     WriteFile(programDir.File("TAVLO.dat"), bytes);
   }

@@ -52,15 +52,15 @@ TEST(ReadPackEntry, MatchesTrimmedStoredNamesIgnoringCaseFirstRecordWins) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("wanted \"") + c.wanted + "\"");
-    const bool found = ReadPackEntry(pg.t.g, c.wanted);
+    const bool found = pg.Extract(c.wanted);
     ASSERT_EQ(found, c.content != nullptr);
     if (!found) {
-      EXPECT_EQ(pg.t.g.pack.tempFilePath, "");
+      EXPECT_EQ(pg.extracted, "");
       continue;
     }
-    EXPECT_EQ(pg.t.g.pack.tempFilePath.rfind(pg.tempDir.path() + "tmp", 0), 0u);
-    EXPECT_EQ(ReadFile(pg.t.g.pack.tempFilePath), Bytes(c.content));
-    std::filesystem::remove(pg.t.g.pack.tempFilePath);
+    EXPECT_EQ(pg.extracted.rfind(pg.tempDir.path() + "tmp", 0), 0u);
+    EXPECT_EQ(ReadFile(pg.extracted), Bytes(c.content));
+    std::filesystem::remove(pg.extracted);
   }
   EXPECT_EQ(pg.TempFileCount(), 0);
 }
@@ -71,12 +71,12 @@ TEST(ReadPackEntry, UnscramblesLongEntriesAndWritesEmptyOnes) {
   for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<uint8_t>(i * 7 + 3);
   pg.WritePack(std::vector<PackInput>{{"empty.wav", {}}, {"big.bmp", big}});
 
-  ASSERT_TRUE(ReadPackEntry(pg.t.g, "empty.wav"));
-  EXPECT_TRUE(std::filesystem::exists(pg.t.g.pack.tempFilePath));
-  EXPECT_EQ(std::filesystem::file_size(pg.t.g.pack.tempFilePath), 0u);
+  ASSERT_TRUE(pg.Extract("empty.wav"));
+  EXPECT_TRUE(std::filesystem::exists(pg.extracted));
+  EXPECT_EQ(std::filesystem::file_size(pg.extracted), 0u);
 
-  ASSERT_TRUE(ReadPackEntry(pg.t.g, "big.bmp"));
-  EXPECT_EQ(ReadFile(pg.t.g.pack.tempFilePath), big);
+  ASSERT_TRUE(pg.Extract("big.bmp"));
+  EXPECT_EQ(ReadFile(pg.extracted), big);
   EXPECT_EQ(pg.TempFileCount(), 2);  // the caller deletes them
 }
 
@@ -118,12 +118,11 @@ TEST(ReadPackEntry, BadPacksFailCleanly) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     PackGame pg;
-    InitMedia(pg.t.g, 496, 384, 640, 480, 16, 30);  // so a stray bar step would show
+    InitGameMedia(pg.t.g);  // so a stray bar step would show
     pg.WritePack(c.pack);
-    EXPECT_FALSE(ReadPackEntry(pg.t.g, c.wanted));
-    EXPECT_EQ(pg.t.g.pack.tempFilePath, "");
+    EXPECT_FALSE(pg.Extract(c.wanted));
+    EXPECT_EQ(pg.extracted, "");
     EXPECT_EQ(pg.TempFileCount(), 0);
-    EXPECT_EQ(pg.t.g.pack.loadProgress, 0);
     EXPECT_TRUE(pg.t.p.texts.empty());
     EXPECT_EQ(pg.t.p.presentCount, 0u);
   }
@@ -136,36 +135,35 @@ TEST(ReadPackEntry, PlatformFailuresLeaveNoFileBehind) {
     SCOPED_TRACE(static_cast<int>(call));
     PackGame pg;
     pg.WritePack(std::vector<PackInput>{{"a.bmp", Bytes("abc")}});
-    pg.t.p.FailCall(call);
-    EXPECT_FALSE(ReadPackEntry(pg.t.g, "a.bmp"));
-    EXPECT_EQ(pg.t.g.pack.tempFilePath, "");
+    pg.t.faults.FailCall(call);
+    EXPECT_FALSE(pg.Extract("a.bmp"));
+    EXPECT_EQ(pg.extracted, "");
     EXPECT_EQ(pg.TempFileCount(), 0);
-    EXPECT_EQ(pg.t.g.pack.loadProgress, 0);
   }
   PackGame noPack;  // no TAVLO.dat at all
-  EXPECT_FALSE(ReadPackEntry(noPack.t.g, "a.bmp"));
+  EXPECT_FALSE(noPack.Extract("a.bmp"));
   EXPECT_EQ(noPack.TempFileCount(), 0);
 }
 
 TEST(ReadPackEntry, ReadsThePackAnewEveryTime) {
   PackGame pg;
   pg.WritePack(std::vector<PackInput>{{"a.bmp", Bytes("old")}});
-  ASSERT_TRUE(ReadPackEntry(pg.t.g, "a.bmp"));
+  ASSERT_TRUE(pg.Extract("a.bmp"));
   pg.WritePack(std::vector<PackInput>{{"a.bmp", Bytes("new!")}});
-  ASSERT_TRUE(ReadPackEntry(pg.t.g, "a.bmp"));
-  EXPECT_EQ(ReadFile(pg.t.g.pack.tempFilePath), Bytes("new!"));
+  ASSERT_TRUE(pg.Extract("a.bmp"));
+  EXPECT_EQ(ReadFile(pg.extracted), Bytes("new!"));
 }
 
 TEST(MakeTempFileName, MakesANewEmptyFileWithThePrefix) {
   PackGame pg;
-  const std::string a = MakeTempFileName(pg.t.g);
-  const std::string b = MakeTempFileName(pg.t.g);
+  const std::string a = MakeTempFileName(pg.t.g.platform.files);
+  const std::string b = MakeTempFileName(pg.t.g.platform.files);
   ASSERT_NE(a, "");
   EXPECT_NE(a, b);
   EXPECT_EQ(a.rfind(pg.tempDir.path() + "tmp", 0), 0u);
   EXPECT_EQ(std::filesystem::file_size(a), 0u);
-  pg.t.p.FailCall(Call::TempFolder);
-  EXPECT_EQ(MakeTempFileName(pg.t.g), "");
+  pg.t.faults.FailCall(Call::TempFolder);
+  EXPECT_EQ(MakeTempFileName(pg.t.g.platform.files), "");
 }
 
 // The reader on its own, over a source that gives fewer bytes than the

@@ -14,7 +14,7 @@ TEST(LoadSheet, DecodesTheBitmapKeysItAndDeletesTheTemporaryFile) {
   pg.WritePack(
       std::vector<PackInput>{{"back.bmp", MakeBmp(3, 2, [&](int x, int y) { return px[y][x]; })}});
 
-  Sheet s = LoadSheet(pg.t.g, "BACK.BMP", kKey);
+  Sheet s = LoadSheet(pg.Pack(), pg.t.g.platform.video, "BACK.BMP", kKey);
   ASSERT_TRUE(s.surface);
   EXPECT_EQ(s.width, 3);
   EXPECT_EQ(s.height, 2);
@@ -26,7 +26,7 @@ TEST(LoadSheet, DecodesTheBitmapKeysItAndDeletesTheTemporaryFile) {
   EXPECT_EQ(s.surface->At(0, 1), 0x001F);
   EXPECT_EQ(s.surface->At(2, 1), 0x07E0);
   EXPECT_EQ(pg.TempFileCount(), 0);
-  EXPECT_GE(pg.t.g.pack.loadProgress, 20);
+  EXPECT_EQ(pg.extractions, 1);
 }
 
 // Whatever fails, the sheet has no surface and the temporary folder ends
@@ -46,20 +46,20 @@ TEST(LoadSheet, FailuresGiveAnEmptySheetAndLeaveNoFile) {
     SCOPED_TRACE(c.what);
     PackGame pg;
     pg.WritePack(std::vector<PackInput>{{"back.bmp", c.entry}});
-    Sheet s = LoadSheet(pg.t.g, c.wanted, kKey);
+    Sheet s = LoadSheet(pg.Pack(), pg.t.g.platform.video, c.wanted, kKey);
     EXPECT_FALSE(s.surface);
     EXPECT_EQ(s.width, 0);
     EXPECT_EQ(s.height, 0);
     EXPECT_EQ(pg.TempFileCount(), 0);
-    EXPECT_EQ(pg.t.g.pack.loadProgress > 0, c.extracted);
+    EXPECT_EQ(pg.extractions > 0, c.extracted);
   }
 }
 
 TEST(LoadSheet, PlatformThatCannotDecodeLeavesNoFile) {
   PackGame pg;
   pg.WritePack(std::vector<PackInput>{{"back.bmp", MakeBmp(2, 2, [](int, int) { return 0u; })}});
-  pg.t.p.FailCall(Call::LoadBitmap);
-  EXPECT_FALSE(LoadSheet(pg.t.g, "back.bmp", kKey).surface);
+  pg.t.faults.FailCall(Call::LoadBitmap);
+  EXPECT_FALSE(LoadSheet(pg.Pack(), pg.t.g.platform.video, "back.bmp", kKey).surface);
   EXPECT_EQ(pg.TempFileCount(), 0);
 }
 

@@ -78,8 +78,8 @@ TEST_F(PackTool, CreateListExtractRoundTrip) {
   // The game finds the entries it wrote.
   PackGame pg;
   std::filesystem::copy_file(pack, pg.programDir.File("TAVLO.dat"));
-  ASSERT_TRUE(ReadPackEntry(pg.t.g, "HORSERUN.WAV"));
-  EXPECT_EQ(ReadFile(pg.t.g.pack.tempFilePath), MakeWav());
+  ASSERT_TRUE(pg.Extract("HORSERUN.WAV"));
+  EXPECT_EQ(ReadFile(pg.extracted), MakeWav());
 
   const std::string out = dir.File("out/sub");
   ToolRun x = Tool({"extract", pack, "BACK.BMP", "empty.wav", "-o", out});

@@ -87,7 +87,7 @@ TEST_F(PicturesTest, NumberGrowsLeftPastTheEdge) {
 TEST_F(PicturesTest, StatusBarShowsCreditsAndWin) {
   t.g.accounts.credits = 10000;
   t.g.accounts.roundWin = 0;
-  t.g.cycle.roundState = Racing;
+  t.g.cycle.roundState = RoundState::Racing;
   DrawStatusBar(t.g);
   EXPECT_EQ(RegionAt(t.g, 0, 349), "back 0,349");
   EXPECT_EQ(RegionAt(t.g, 495, 383), "back 0,349");

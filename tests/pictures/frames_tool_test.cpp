@@ -80,7 +80,7 @@ struct FramesToolTest : ::testing::Test {
     st.marqueeMessage = "Good luck";
     t.g.shell.programFolder = dir.path();
     t.g.persist.dataLoaded = true;  // the save is only made for loaded data
-    EXPECT_TRUE(WriteSettingsFile(t.g));
+    EXPECT_TRUE(SaveSettingsFile(t.g));
   }
 };
 

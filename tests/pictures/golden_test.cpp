@@ -52,7 +52,7 @@ struct Round {
     g.accounts.credits = 10000;
     g.controller.takeBase = 10000;
     SetMarqueeText(g, "Good luck");
-    InitInput(g);
+    InitInput(g.input, g.platform.input);
     MakeNewOdds(g);
     ResetRound(g);
   }
@@ -69,7 +69,7 @@ struct Round {
   }
   void Pass() {
     ++pass;
-    PollPointer(g);
+    PollBoardPointer(g);
     HandleKeys(g);
     RunGameFrame(g);
   }
@@ -119,18 +119,18 @@ TEST(GoldenFrames, OneScriptedRound) {
   r.t.p.buttons[0] = 0;
   r.t.p.cursorX = r.t.p.cursorY = 0;
   run(1);
-  ASSERT_EQ(r.g.cycle.roundState, Betting);
+  ASSERT_EQ(r.g.cycle.roundState, RoundState::Betting);
 
   r.Tap(kKeyEnter);
   keep();
-  ASSERT_EQ(r.g.cycle.roundState, Racing);
-  while (r.pass < 3000 && r.g.cycle.roundState == Racing) run(1);
-  ASSERT_EQ(r.g.cycle.roundState, Finished);
+  ASSERT_EQ(r.g.cycle.roundState, RoundState::Racing);
+  while (r.pass < 3000 && r.g.cycle.roundState == RoundState::Racing) run(1);
+  ASSERT_EQ(r.g.cycle.roundState, RoundState::Finished);
   run(11);  // the figures blink
   r.Tap(kKeyEnter);
   keep();
-  while (r.pass < 4000 && r.g.cycle.roundState != Recap) run(1);
-  ASSERT_EQ(r.g.cycle.roundState, Recap);
+  while (r.pass < 4000 && r.g.cycle.roundState != RoundState::Recap) run(1);
+  ASSERT_EQ(r.g.cycle.roundState, RoundState::Recap);
   run(1);
 
   for (const Golden& gf : kGolden) {

@@ -79,8 +79,10 @@ TEST(Marquee, ShownOnlyWhileBettingOrOnRecap) {
   const struct {
     RoundState state;
     bool shown;
-  } cases[] = {{ToBoard, false},       {Betting, true}, {Racing, false},      {Finished, false},
-               {ResultToRecap, false}, {Recap, true},   {BoardToRecap, false}};
+  } cases[] = {{RoundState::ToBoard, false},       {RoundState::Betting, true},
+               {RoundState::Racing, false},        {RoundState::Finished, false},
+               {RoundState::ResultToRecap, false}, {RoundState::Recap, true},
+               {RoundState::BoardToRecap, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.state);
     test::TestGame t;

@@ -32,7 +32,7 @@ void SetUpRace(Game& g, int32_t pair, const std::array<int16_t, 7>& paces, bool 
   RaceInputs at;
   at.paces = paces;
   PutRaceAtStart(at, g.race, g.cycle, g.outcome);
-  g.cycle.roundState = Betting;
+  g.cycle.roundState = RoundState::Betting;
   g.outcome.streakOddsValue = 0;
   g.outcome.streakCount = 0;
   g.outcome.bannedOdds = 0;
@@ -135,10 +135,10 @@ TEST(LookAhead, AKnownMissIsMendedAndRunsHomeFrameByFrame) {
   EXPECT_EQ(g.outcome.winFirst, 6);
   EXPECT_EQ(g.outcome.winSecond, 1);
   EXPECT_EQ(g.race.horsePace, paces);
-  g.cycle.racePhase = PanToGate;
-  g.cycle.roundState = Racing;
+  g.cycle.racePhase = RacePhase::PanToGate;
+  g.cycle.roundState = RoundState::Racing;
   int32_t frames = 0;
-  while (g.cycle.roundState == Racing && frames < kMaxRaceFrames) {
+  while (g.cycle.roundState == RoundState::Racing && frames < kMaxRaceFrames) {
     RunGameFrame(g);
     ++frames;
   }
@@ -211,7 +211,7 @@ TEST(RunKnownRace, LeavesTheGameAsTheFramesWould) {
       g->accounts.credits = 5000;
       g->betting.betRepeatCounter = n % 3;
     }
-    while (framed.g.cycle.roundState == Racing) RunGameFrame(framed.g);
+    while (framed.g.cycle.roundState == RoundState::Racing) RunGameFrame(framed.g);
     const RaceOutcome out = RaceOutcomeOf(in);
     ASSERT_TRUE(RunKnownRace(known.g, out));
     ExpectSameGame(framed.g, known.g, "race " + std::to_string(n));
@@ -223,9 +223,9 @@ TEST(RunKnownRace, RefusesWhatItCannotStandIn) {
   const RaceOutcome out = RaceOutcomeOf(RaceInputsAt(12345));
   TestGame t;
   PutRaceAtStart(RaceInputsAt(12345), t.g.race, t.g.cycle, t.g.outcome);
-  t.g.cycle.roundState = Betting;
+  t.g.cycle.roundState = RoundState::Betting;
   EXPECT_FALSE(RunKnownRace(t.g, out));
-  t.g.cycle.roundState = Racing;
+  t.g.cycle.roundState = RoundState::Racing;
   EXPECT_FALSE(RunKnownRace(t.g, RaceOutcome{}));  // no finish
   EXPECT_EQ(t.g.cycle.cameraX, 0);
   EXPECT_EQ(t.g.race.horseLeg[1], 1);

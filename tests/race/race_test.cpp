@@ -19,7 +19,7 @@ void PutAtGate(Game& g) {
     r.horseY[h] = kGateY[h];
     r.horseLeg[h] = 1;
     r.horseTargetPace[h] = 15;
-    r.horseSurge[h] = 0;
+    r.horseSurge[h] = false;
     r.horseFrameY[h] = 0;
     r.horsePace[h] = 1;
     g.cycle.homeOrder[h] = 0;
@@ -29,8 +29,8 @@ void PutAtGate(Game& g) {
   g.cycle.cameraX = 0;
   g.cycle.cameraY = 0;
   g.cycle.cameraSpeed = 20;
-  g.cycle.racePhase = PanToGate;
-  g.cycle.roundState = Racing;
+  g.cycle.racePhase = RacePhase::PanToGate;
+  g.cycle.roundState = RoundState::Racing;
 }
 
 // Every horse parked far apart on the home straight with pace 0, so a frame
@@ -43,14 +43,14 @@ void Park(Game& g) {
     r.horseLeg[h] = 8;
     r.horsePace[h] = 0;
     r.horseTargetPace[h] = 0;
-    r.horseSurge[h] = 0;
+    r.horseSurge[h] = false;
   }
   r.paceStepCounter = 0;
   r.strideCounter = 0;
   g.cycle.cameraX = 600;
   g.cycle.cameraY = 740;
-  g.cycle.racePhase = FollowOut;  // no lane nudges
-  g.cycle.roundState = Racing;
+  g.cycle.racePhase = RacePhase::FollowOut;  // no lane nudges
+  g.cycle.roundState = RoundState::Racing;
 }
 
 // --- PairIndexOf -----------------------------------------------------------
@@ -76,24 +76,29 @@ struct LaneCase {
   int16_t otherDx;  // horse 2 relative to horse 1
   int16_t otherDy;
   OutStraightMode mode;
-  int32_t result;
+  LaneTest result;
 };
 
 TEST(OutStraightTest, ResultCodes) {
   const LaneCase cases[] = {
-      {"above the band", 88, 1000, 0, BelowTest, 2},
-      {"above the band, ahead mode", 88, 0, 0, AheadTest, 2},
-      {"below the band", 191, 1000, 0, BelowTest, 3},
-      {"upper edge", 89, 1000, 0, BelowTest, 4},
-      {"lower edge", 190, 1000, 0, AheadTest, 4},
-      {"below: nobody near", 150, 129, 0, BelowTest, 1},
-      {"below: a horse 22 lower leaves it passing", 150, 128, 22, BelowTest, 1},
-      {"below: a horse 21 lower fails", 150, -128, 21, BelowTest, 0},
-      {"below: a horse above fails too", 150, 0, -40, BelowTest, 0},
-      {"ahead: a horse 128 ahead leaves it passing", 150, 128, 22, AheadTest, 1},
-      {"ahead: a horse 127 ahead fails", 150, 127, -22, AheadTest, 0},
-      {"ahead: a horse behind fails too", 150, -300, 0, AheadTest, 0},
-      {"ahead: a horse 23 lower is another lane", 150, 0, 23, AheadTest, 1},
+      {"above the band", 88, 1000, 0, OutStraightMode::BelowTest, LaneTest::AboveBand},
+      {"above the band, ahead mode", 88, 0, 0, OutStraightMode::AheadTest, LaneTest::AboveBand},
+      {"below the band", 191, 1000, 0, OutStraightMode::BelowTest, LaneTest::BelowBand},
+      {"upper edge", 89, 1000, 0, OutStraightMode::BelowTest, LaneTest::OnEdge},
+      {"lower edge", 190, 1000, 0, OutStraightMode::AheadTest, LaneTest::OnEdge},
+      {"below: nobody near", 150, 129, 0, OutStraightMode::BelowTest, LaneTest::Passes},
+      {"below: a horse 22 lower leaves it passing", 150, 128, 22, OutStraightMode::BelowTest,
+       LaneTest::Passes},
+      {"below: a horse 21 lower fails", 150, -128, 21, OutStraightMode::BelowTest, LaneTest::Fails},
+      {"below: a horse above fails too", 150, 0, -40, OutStraightMode::BelowTest, LaneTest::Fails},
+      {"ahead: a horse 128 ahead leaves it passing", 150, 128, 22, OutStraightMode::AheadTest,
+       LaneTest::Passes},
+      {"ahead: a horse 127 ahead fails", 150, 127, -22, OutStraightMode::AheadTest,
+       LaneTest::Fails},
+      {"ahead: a horse behind fails too", 150, -300, 0, OutStraightMode::AheadTest,
+       LaneTest::Fails},
+      {"ahead: a horse 23 lower is another lane", 150, 0, 23, OutStraightMode::AheadTest,
+       LaneTest::Passes},
   };
   for (const LaneCase& c : cases) {
     TestGame t;
@@ -189,8 +194,8 @@ TEST(RunRaceFrame, PaceStepMovesTowardTheTarget) {
     RaceState& r = t.g.race;
     r.horsePace[1] = c.pace;
     r.horseTargetPace[1] = c.target;
-    r.horseSurge[1] = c.surge;
-    r.paceStepCounter = 10;  // horse 1 is stepped in the first pass
+    r.horseSurge[1] = c.surge != 0;  // the table has the design's -1/0
+    r.paceStepCounter = 10;          // horse 1 is stepped in the first pass
     RunRaceFrame(t.g);
     EXPECT_EQ(r.horsePace[1], c.after) << c.pace << " toward " << c.target << " surge " << c.surge;
     EXPECT_EQ(r.paceStepCounter, 5) << "passes of horses 2..6 count on";
@@ -284,7 +289,7 @@ TEST(RunRaceFrame, LaneNudgesMoveHomeStraightHorsesTowardTheirLanes) {
   TestGame t;
   Park(t.g);
   RaceState& r = t.g.race;
-  t.g.cycle.racePhase = FollowHome;
+  t.g.cycle.racePhase = RacePhase::FollowHome;
   t.g.cycle.homeOrder = {0, 3, 1, 2, 6, 5, 4};
   // horse 3 owns lane 814, 1 owns 858, 2 owns 902, 6 owns 946, 5 owns 990, 4 owns 770
   r.horseY = {0, 850, 902, 800, 780, 990, 940};
@@ -359,11 +364,11 @@ TEST(RunRaceFrame, OutStraightTargetFollowsPositionAndCamera) {
     r.horseLeg[1] = 1;
     r.horseX[1] = c.x;
     r.horseY[1] = 190;
-    r.horseSurge[1] = c.surgeBefore;
+    r.horseSurge[1] = c.surgeBefore != 0;
     r.strideCounter = 2;
     RunRaceFrame(t.g);
     EXPECT_EQ(r.horseTargetPace[1], c.target) << "x " << c.x;
-    EXPECT_EQ(r.horseSurge[1], c.surge) << "x " << c.x;
+    EXPECT_EQ(r.horseSurge[1], c.surge != 0) << "x " << c.x;
   }
 }
 
@@ -427,9 +432,9 @@ TEST(RunRaceFrame, SteeringOnTheHomeStraight) {
     RunRaceFrame(t.g);
     for (size_t h = 1; h <= 6; ++h) {
       EXPECT_EQ(r.horseTargetPace[h], c.target[h]) << c.name << ", horse " << h;
-      EXPECT_EQ(r.horseSurge[h], c.surge[h]) << c.name << ", horse " << h;
+      EXPECT_EQ(r.horseSurge[h], c.surge[h] != 0) << c.name << ", horse " << h;
     }
-    EXPECT_EQ(t.g.cycle.roundState, Racing) << c.name;
+    EXPECT_EQ(t.g.cycle.roundState, RoundState::Racing) << c.name;
   }
 }
 
@@ -452,7 +457,7 @@ TEST(Finish, RecordsTheLeadersSmallerFirstWhicheverLed) {
     t.g.outcome.winSecond = 1;
     t.g.cycle.cameraX = 700;
     FinishWith(t.g, a, b);
-    EXPECT_EQ(t.g.cycle.roundState, Finished);
+    EXPECT_EQ(t.g.cycle.roundState, RoundState::Finished);
     EXPECT_EQ(t.g.outcome.winFirst, 2);
     EXPECT_EQ(t.g.outcome.winSecond, 5);
     EXPECT_EQ(t.g.record.lastWinningPair, 7);
@@ -467,10 +472,10 @@ TEST(Finish, IsTestedOnlyOnStrideTicks) {
   t.g.race.horseX[4] = 100;
   t.g.race.strideCounter = 1;
   RunRaceFrame(t.g);
-  EXPECT_EQ(t.g.cycle.roundState, Racing);
+  EXPECT_EQ(t.g.cycle.roundState, RoundState::Racing);
   EXPECT_EQ(t.g.race.strideCounter, 2);
   RunRaceFrame(t.g);
-  EXPECT_EQ(t.g.cycle.roundState, Finished);
+  EXPECT_EQ(t.g.cycle.roundState, RoundState::Finished);
 }
 
 TEST(Finish, HistoryShiftsNewestFirstFromAnEmptyHistory) {
@@ -535,18 +540,18 @@ TEST(WholeRace, ChosenPairComesHomeFirstAndSecond) {
         t.g.outcome.winFirst = first;
         t.g.outcome.winSecond = second;
         int frames = 0;
-        while (t.g.cycle.roundState == Racing && frames < 3000) {
+        while (t.g.cycle.roundState == RoundState::Racing && frames < 3000) {
           RunRaceFrame(t.g);
           StepRaceCamera(t.g);
           ++frames;
         }
-        ASSERT_EQ(t.g.cycle.roundState, Finished) << first << "-" << second;
+        ASSERT_EQ(t.g.cycle.roundState, RoundState::Finished) << first << "-" << second;
         EXPECT_LT(frames, 1200);
         EXPECT_EQ(t.g.record.lastWinningPair,
                   PairIndexOf(std::min(first, second), std::max(first, second)))
             << "chosen " << first << "-" << second << ", paces " << pace[1] << pace[2] << pace[3]
             << pace[4] << pace[5] << pace[6];
-        EXPECT_EQ(t.g.cycle.racePhase, Arrived);
+        EXPECT_EQ(t.g.cycle.racePhase, RacePhase::Arrived);
         EXPECT_LE(t.g.race.horseX[static_cast<size_t>(t.g.race.orderByX[1])], 120);
         for (size_t h = 1; h <= 6; ++h) EXPECT_EQ(t.g.race.horseLeg[h], 8) << "horse " << h;
       }

@@ -49,7 +49,7 @@ std::string Difference(const RaceState& r, const RoundCycle& c, const OutcomeSta
     check("horseY", r.horseY[h], ref.horseY[h]);
     check("horsePace", r.horsePace[h], ref.horsePace[h]);
     check("horseTargetPace", r.horseTargetPace[h], ref.horseTargetPace[h]);
-    check("horseSurge", r.horseSurge[h], ref.horseSurge[h]);
+    check("horseSurge", r.horseSurge[h] ? -1 : 0, ref.horseSurge[h]);
     check("horseLeg", r.horseLeg[h], ref.horseLeg[h]);
     check("horseColumnX", r.horseColumnX[h], ref.horseColumnX[h]);
     check("horseFrameY", r.horseFrameY[h], ref.horseFrameY[h]);
@@ -65,8 +65,8 @@ std::string Difference(const RaceState& r, const RoundCycle& c, const OutcomeSta
   check("cameraX", c.cameraX, ref.cameraX);
   check("cameraY", c.cameraY, ref.cameraY);
   check("cameraSpeed", c.cameraSpeed, ref.cameraSpeed);
-  check("racePhase", c.racePhase, ref.racePhase);
-  check("finished", c.roundState == Finished, ref.finished);
+  check("racePhase", static_cast<int32_t>(c.racePhase), ref.racePhase);
+  check("finished", c.roundState == RoundState::Finished, ref.finished);
   check("winFirst", o.winFirst, ref.winFirst);
   check("winSecond", o.winSecond, ref.winSecond);
   return s.str();

@@ -31,7 +31,7 @@ TEST(RandomInRangeTest, EndPointsComeUpHalfAsOften) {
     TestGame t;
     std::map<int32_t, int> counts;
     for (int n = 0; n < kDraws; ++n) {
-      const int32_t v = RandomInRange(t.g, c.lo, c.hi);
+      const int32_t v = RandomInRange(t.g.rng, c.lo, c.hi);
       ASSERT_GE(v, c.lo);
       ASSERT_LE(v, c.hi);
       ++counts[v];
@@ -62,7 +62,8 @@ TEST(RandomInRangeTest, RoundsHalvesToEven) {
   for (const Case& c : cases) {
     TestGame t;
     t.g.rng.script = {c.r};
-    EXPECT_EQ(RandomInRange(t.g, c.lo, c.hi), c.expected) << c.lo << ".." << c.hi << " r " << c.r;
+    EXPECT_EQ(RandomInRange(t.g.rng, c.lo, c.hi), c.expected)
+        << c.lo << ".." << c.hi << " r " << c.r;
   }
 }
 
@@ -70,9 +71,9 @@ TEST(RandomInRangeTest, ExtremeRangesStayInRange) {
   TestGame t;
   const int32_t lo = INT32_MIN, hi = INT32_MAX;
   t.g.rng.script = {0.0, 0.9999999999, 0.5};
-  EXPECT_EQ(RandomInRange(t.g, lo, hi), lo);
-  EXPECT_EQ(RandomInRange(t.g, lo, hi), hi);
-  EXPECT_EQ(RandomInRange(t.g, lo, hi), 0);  // -0.5 -> 0
+  EXPECT_EQ(RandomInRange(t.g.rng, lo, hi), lo);
+  EXPECT_EQ(RandomInRange(t.g.rng, lo, hi), hi);
+  EXPECT_EQ(RandomInRange(t.g.rng, lo, hi), 0);  // -0.5 -> 0
 }
 
 TEST(GeneratorTest, ScriptFirstThenSeededFractions) {
@@ -113,7 +114,7 @@ TEST(ShuffleRangeTest, ScriptedStepsSwapWithTheFloorOfTheDraw) {
   std::array<int32_t, 4> list{0, 10, 20, 30};
   // i=1: j=floor(1.5+1)=2; i=2: j=floor(2.7+1)=3; i=3: j=floor(0.3+1)=1.
   t.g.rng.script = {0.5, 0.9, 0.1};
-  ShuffleRange(t.g, list.data(), 1, 3);
+  ShuffleRange(t.g.rng, list.data(), 1, 3);
   EXPECT_EQ(list, (std::array<int32_t, 4>{0, 10, 30, 20}));
   EXPECT_EQ(t.g.rng.scriptPos, 3u);
 }
@@ -125,7 +126,7 @@ TEST(ShuffleRangeTest, TouchesOnlyTheRangeAndKeepsTheValues) {
     list[i] = static_cast<int32_t>(100 + i % 7);  // with repeats
   for (int round = 0; round < 500; ++round) {
     auto before = list;
-    ShuffleRange(t.g, list.data(), 1, 15);
+    ShuffleRange(t.g.rng, list.data(), 1, 15);
     for (size_t i : {0u, 16u, 17u, 18u, 19u}) {
       ASSERT_EQ(list[i], before[i]) << i;
     }
@@ -138,7 +139,7 @@ TEST(ShuffleRangeTest, TouchesOnlyTheRangeAndKeepsTheValues) {
   auto before = list;
   t.g.rng.script = {1.0, 1.0, 1.0};
   t.g.rng.scriptPos = 0;
-  ShuffleRange(t.g, list.data(), 4, 6);
+  ShuffleRange(t.g.rng, list.data(), 4, 6);
   EXPECT_EQ(list[7], before[7]);
 }
 
@@ -150,7 +151,7 @@ TEST(ShuffleRangeTest, KeepsTheNonUniformDistribution) {
   constexpr int kRuns = 270000;
   for (int n = 0; n < kRuns; ++n) {
     std::array<int32_t, 4> list{0, 1, 2, 3};
-    ShuffleRange(t.g, list.data(), 1, 3);
+    ShuffleRange(t.g.rng, list.data(), 1, 3);
     ++counts[{list[1], list[2], list[3]}];
   }
   const std::map<std::array<int32_t, 3>, double> expected = {
@@ -205,11 +206,11 @@ TEST(SortPairedTest, TieOrdersAndPivotChoice) {
 TEST(SortPairedTest, SortsAndKeepsPairsTogether) {
   TestGame t;
   for (int run = 0; run < 300; ++run) {
-    const int32_t n = RandomInRange(t.g, 1, 30);
+    const int32_t n = RandomInRange(t.g.rng, 1, 30);
     std::vector<int32_t> keys(static_cast<size_t>(n) + 1), carried(keys.size());
     std::vector<std::pair<int32_t, int32_t>> pairs;
     for (int32_t i = 1; i <= n; ++i) {
-      keys[static_cast<size_t>(i)] = RandomInRange(t.g, -3, 3);  // many ties
+      keys[static_cast<size_t>(i)] = RandomInRange(t.g.rng, -3, 3);  // many ties
       carried[static_cast<size_t>(i)] = i;
       pairs.emplace_back(keys[static_cast<size_t>(i)], i);
     }

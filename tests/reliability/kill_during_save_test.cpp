@@ -34,7 +34,7 @@ void SetVersion(Game& g, int v) {
 
 void SaveBoth(Game& g) {
   SaveCreditsToTable(g);
-  WriteSettingsFile(g);
+  SaveSettingsFile(g);
 }
 
 TEST(KillDuringSave, FilesAreAlwaysTheOldOrTheNewVersion) {

@@ -45,7 +45,7 @@ TEST_F(BettingTest, LeftStakesAndAnnouncesRightTakesBackSilently) {
   EXPECT_EQ(t.g.record.lastBets[7], 10);
   EXPECT_EQ(a.roundBetTotal, 10);
   EXPECT_EQ(a.credits, 990);
-  EXPECT_EQ(t.p.CountSounds(Sound::Play, 7), 1);
+  EXPECT_EQ(t.p.CountSounds(Sound::Kind::Play, 7), 1);
   EXPECT_EQ(t.p.sounds.size(), 1u);
 
   t.p.sounds.clear();
@@ -109,7 +109,7 @@ TEST_F(BettingTest, HeldButtonActsAtOnceThenFromTheEleventhFrameOn) {
     if (a.bets[1] != before) acted.push_back(f);
   }
   EXPECT_EQ(acted, (std::vector<int>{0, 11, 12, 13, 14, 15}));
-  EXPECT_EQ(t.p.CountSounds(Sound::Play, 1), 6);
+  EXPECT_EQ(t.p.CountSounds(Sound::Kind::Play, 1), 6);
 
   // Releasing resets the counter: the next press acts at once.
   Frame(1, 0);

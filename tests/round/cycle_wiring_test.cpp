@@ -21,10 +21,10 @@ struct WiringTest : testing::Test {
     for (size_t k = 1; k <= 15; ++k) g.settings.oddsSet[k].oddsValue = 5;
     g.accounts.credits = 1000;
     g.controller.takeBase = 1000;
-    InitInput(g);
+    InitInput(g.input, g.platform.input);
     MakeNewOdds(g);
     ResetRound(g);
-    g.cycle.roundState = Betting;
+    g.cycle.roundState = RoundState::Betting;
   }
   // Puts the pointer over a board cell (screen pixels).
   void PointAt(int32_t cell) {
@@ -41,9 +41,9 @@ struct WiringTest : testing::Test {
   }
   // One pass of the main loop.
   void Pass() {
-    PollPointer(g);
+    PollBoardPointer(g);
     HandleKeys(g);
-    if (g.shell.quitRequested == 0) RunGameFrame(g);
+    if (!g.shell.quitRequested) RunGameFrame(g);
   }
 };
 
@@ -58,10 +58,10 @@ TEST_F(WiringTest, EscRefundsTheStakesBeforeTheControllerUpdate) {
 
   t.p.PressKey(kKeyEsc);
   Pass();
-  EXPECT_NE(g.shell.quitRequested, 0);
+  EXPECT_TRUE(g.shell.quitRequested);
   EXPECT_EQ(g.accounts.credits, 1000);
   // Counted without the stakes: 100 taken would have switched to the give phase.
-  EXPECT_EQ(g.controller.givingPhase, 0);
+  EXPECT_FALSE(g.controller.givingPhase);
   EXPECT_EQ(g.controller.takenSoFar, 0);
 }
 
@@ -78,7 +78,7 @@ TEST_F(WiringTest, BothButtonsStakeInTheFrameThatStartsTheRace) {
   t.p.buttons[1] = 1;
   t.p.PressKey(kKeyEnter);
   Pass();
-  EXPECT_EQ(g.cycle.roundState, Racing);
+  EXPECT_EQ(g.cycle.roundState, RoundState::Racing);
   EXPECT_EQ(g.accounts.bets[5], 20);
   EXPECT_EQ(g.record.lastBets[5], 20);
   EXPECT_EQ(g.accounts.roundBetTotal, 20);

@@ -77,7 +77,7 @@ TEST(ResetRoundTest, PaysTheWinBeforeTheControllerAndClearsTheRound) {
   g.race.horsePace[2] = 5;
   g.race.horseX[2] = 3000;
   g.race.horseLeg[2] = 6;
-  g.race.horseSurge[3] = -1;
+  g.race.horseSurge[3] = true;
   g.race.paceStepCounter = 7;
   g.cycle.homeOrder = {0, 6, 5, 4, 3, 2, 1};
   g.cycle.cameraX = 4600;
@@ -91,7 +91,7 @@ TEST(ResetRoundTest, PaysTheWinBeforeTheControllerAndClearsTheRound) {
   ResetRound(g);
 
   EXPECT_EQ(a.credits, 1500);
-  EXPECT_EQ(g.controller.givingPhase, 0);
+  EXPECT_FALSE(g.controller.givingPhase);
   EXPECT_EQ(g.controller.takenSoFar, 500);
   EXPECT_EQ(a.roundWin, 0);
   EXPECT_EQ(a.roundBetTotal, 0);
@@ -106,7 +106,7 @@ TEST(ResetRoundTest, PaysTheWinBeforeTheControllerAndClearsTheRound) {
     EXPECT_EQ(g.race.horseX[h], gateX[h]);
     EXPECT_EQ(g.race.horseY[h], gateY[h]);
     EXPECT_EQ(g.race.horseLeg[h], 1);
-    EXPECT_EQ(g.race.horseSurge[h], 0);
+    EXPECT_FALSE(g.race.horseSurge[h]);
     EXPECT_EQ(g.race.horseTargetPace[h], 15);
     EXPECT_EQ(g.race.horseFrameY[h], 0);
     EXPECT_EQ(g.cycle.homeOrder[h], 0);
@@ -180,7 +180,7 @@ TEST(StartRaceTest, NoQualifyingPairStillRacesTwoDifferentHorses) {
     test::TestGame t;
     Game& g = t.g;
     auto& a = g.accounts;
-    g.controller.givingPhase = c.givingPhase;
+    g.controller.givingPhase = c.givingPhase != 0;
     for (size_t k = 1; k <= 15; ++k) a.odds[k] = 200;
     for (int32_t k : c.winnable) {
       a.odds[static_cast<size_t>(k)] = 10;
@@ -317,7 +317,7 @@ TEST(ChooseWinningPairTest, CandidateRulesOfTheTwoPhases) {
     SCOPED_TRACE(c.name);
     test::TestGame t;
     Game& g = t.g;
-    g.controller.givingPhase = c.givingPhase;
+    g.controller.givingPhase = c.givingPhase != 0;
     g.controller.giveTarget = c.giveTarget;
     g.controller.givenSoFar = c.givenSoFar;
     g.settings.giveMargin = c.giveMargin;

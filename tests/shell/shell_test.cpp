@@ -7,12 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
 
+#include "pack/pack.h"
 #include "support/test_game.h"
 
 namespace tavlo::test {
@@ -131,8 +133,8 @@ TEST(PaceFrame, WithNoFrequencyTheSleepFallsToOne) {
 // need not exist.
 struct RunningGame : TestGame {
   RunningGame() {
-    InitMedia(g, 496, 384, 640, 480, 16, 30);
-    InitClipper(g);
+    InitGameMedia(g);
+    InitClipper(g.media, g.platform.video);
     g.accounts.credits = 10000;
     g.settings.minRoundBet = 100;
     g.settings.creditCeiling = 1000000;
@@ -142,12 +144,12 @@ struct RunningGame : TestGame {
 TEST(RunLoopPass, EscInBettingEndsThePassBeforeItsFrame) {
   RunningGame t;
   ASSERT_TRUE(RunLoopPass(t.g));  // the first frame enters Betting
-  ASSERT_EQ(t.g.cycle.roundState, Betting);
+  ASSERT_EQ(t.g.cycle.roundState, RoundState::Betting);
   const uint64_t frames = t.p.presentCount;
   t.p.PressKey(kKeyEsc);
   EXPECT_FALSE(RunLoopPass(t.g));
   EXPECT_EQ(t.p.presentCount, frames);
-  EXPECT_NE(t.g.shell.quitRequested, 0);
+  EXPECT_TRUE(t.g.shell.quitRequested);
 }
 
 TEST(RunLoopPass, AnInactiveWindowRunsFramesButReadsNoInput) {
@@ -160,9 +162,9 @@ TEST(RunLoopPass, AnInactiveWindowRunsFramesButReadsNoInput) {
   t.p.cursorY = 210;
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(RunLoopPass(t.g));
   EXPECT_EQ(t.p.presentCount, 4u);
-  EXPECT_EQ(t.g.cycle.roundState, Betting);
+  EXPECT_EQ(t.g.cycle.roundState, RoundState::Betting);
   EXPECT_EQ(t.g.input.hoveredCell, 0);
-  EXPECT_EQ(t.g.shell.quitRequested, 0);
+  EXPECT_FALSE(t.g.shell.quitRequested);
 }
 
 TEST(RunLoopPass, SleepsTheSleepAndRestoresOnPaint) {
@@ -207,15 +209,14 @@ void WriteDataFiles(const std::string& folder) {
   s.takeTarget = 5000;
   s.marqueeMessage = "Welcome";
   w.g.accounts.credits = 10000;
-  ASSERT_TRUE(WriteSettingsFile(w.g));
+  ASSERT_TRUE(SaveSettingsFile(w.g));
   SaveCreditsToTable(w.g);
   ASSERT_TRUE(std::filesystem::exists(folder + kGameTableFileName));
 }
 
 int32_t SavedCredits(const std::string& folder) {
   TestGame r;
-  r.g.shell.programFolder = folder;
-  EXPECT_TRUE(ReadGameTable(r.g));
+  EXPECT_EQ(ReadGameTable(r.p, folder, r.g.table), "");
   return r.g.table.savedCredits;
 }
 
@@ -237,19 +238,65 @@ struct DrivenGame {
   DrivenGame() { p.programFolder = dir.path(); }
 };
 
+// The start-up without the loop, as the game, tavlo-frames and the
+// benchmarks run it, on the default pack.
+TEST(StartUp, LoadsEverythingWithTheBarThenStartsTheSessionWithoutALoopPass) {
+  DrivenGame t;
+  WriteDataFiles(t.dir.path());
+  std::filesystem::copy_file(TAVLO_BINARY_DIR "/game/TAVLO.dat", t.dir.File(kPackFileName));
+  t.p.audioDevice = true;
+  int yields = 0;
+  t.p.onYield = [&] { ++yields; };
+  t.g.shell.programFolder = t.dir.path();
+
+  ASSERT_TRUE(StartUp(t.g)) << t.g.persist.loadError;
+  const Game& g = t.g;
+  // Media, with the timing the game runs at.
+  EXPECT_TRUE(g.media.initialised);
+  EXPECT_TRUE(t.p.displayModeSet);
+  EXPECT_EQ(g.shell.targetFps, 30);
+  EXPECT_EQ(g.shell.sleepMs, 33);
+  // Twelve pictures and 21 sounds, each extraction presented with a bar step.
+  EXPECT_TRUE(g.sheets.backSheet.surface && g.sheets.doorSheet.surface);
+  for (size_t h = 1; h <= 6; ++h) EXPECT_TRUE(g.sheets.horseSheets[h].surface) << h;
+  EXPECT_EQ(std::count(g.sound.loaded.begin() + 1, g.sound.loaded.end(), true), 21);
+  EXPECT_EQ(t.p.presentCount, 33u);
+  EXPECT_GE(g.shell.loadProgress, 33 * 20);
+  EXPECT_LE(g.shell.loadProgress, 33 * 50);
+  // The data and the session start; no pass of the loop.
+  EXPECT_TRUE(g.persist.dataLoaded);
+  EXPECT_EQ(g.marquee.marqueeText, "Welcome");
+  EXPECT_EQ(g.accounts.credits, 10000);
+  EXPECT_TRUE(g.cycle.oddsFresh);
+  EXPECT_EQ(g.cycle.roundState, RoundState::ToBoard);
+  EXPECT_EQ(yields, 0);
+  EXPECT_EQ(t.p.sleptMs, 0);
+}
+
+TEST(StartUp, WithoutDataFilesReleasesTheMediaAndSaysWhy) {
+  DrivenGame t;
+  t.g.shell.programFolder = t.dir.path();
+  EXPECT_FALSE(StartUp(t.g));
+  EXPECT_NE(t.g.persist.loadError.find(kGameTableFileName), std::string::npos)
+      << t.g.persist.loadError;
+  EXPECT_FALSE(t.g.persist.dataLoaded);
+  EXPECT_FALSE(t.g.media.initialised);
+  EXPECT_FALSE(t.p.displayModeSet);
+}
+
 TEST(RunGame, ACloseRequestEndsTheLoopAndShutsDownOnce) {
   enum Step { Stake, Press, Release };
   struct Case {
     const char* name;
-    int32_t closeIn;
+    RoundState closeIn;
     std::vector<Step> steps;  // one per yield, before the close
     int32_t savedCredits;
   };
   const Case cases[] = {
-      {"betting, no stakes", Betting, {}, 10000},
-      {"betting with stakes", Betting, {Stake}, 10000},  // the stakes come back
-      {"recap", Recap, {Press, Release}, 10000},
-      {"racing", Racing, {Stake, Press}, 9800},  // staked on a race that was started
+      {"betting, no stakes", RoundState::Betting, {}, 10000},
+      {"betting with stakes", RoundState::Betting, {Stake}, 10000},  // the stakes come back
+      {"recap", RoundState::Recap, {Press, Release}, 10000},
+      {"racing", RoundState::Racing, {Stake, Press}, 9800},  // staked on a race that was started
   };
   for (const Case& c : cases) {
     DrivenGame t;

@@ -158,6 +158,24 @@ TEST_F(Sim, RestartsWhenThePlayerCanNoLongerRace) {
                                                               Field(r.out, "restart_deposits"));
 }
 
+// Stored progress near the 32-bit limit and a take target that is never
+// reached: each restart re-anchors the controller on new credits, and the
+// bases must stick at the limit rather than overflow.
+TEST_F(Sim, RestartsNearTheLimitOfTheControllerRunClean) {
+  Settings s = WorkingSettings();
+  s.takeTarget = INT32_MAX;
+  s.minRoundBet = 2000;
+  Controller c;
+  c.takenSoFar = 2147400000;
+  const SettingsBytes b = EncodeSettingsFile(1252, s, RoundRecord{}, c);
+  WriteFile(opt, {b.begin(), b.end()});
+  const Result r = RunSim("--opt " + opt + " --rounds 200 --seed 8 --strategy favourite --json");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_GT(Field(r.out, "restarts"), 10);
+  EXPECT_EQ(Field(r.out, "rounds"), 200);
+  EXPECT_EQ(Field(r.out, "invariant_violations"), 0);
+}
+
 TEST_F(Sim, BadArgumentsAndFilesGetAClearMessage) {
   Settings noUnit = WorkingSettings();
   noUnit.betUnit = 0;

@@ -30,7 +30,7 @@ TEST(Soak, TenThousandRoundsOfRandomClicks) {
   t.p.programFolder = dir.path();
   t.p.keepPresented = false;
   t.g.shell.programFolder = dir.path();
-  InitMedia(t.g, 496, 384, 640, 480, 16, 30);
+  InitGameMedia(t.g);
   ASSERT_TRUE(LoadPersistentData(t.g));
   MakeNewOdds(t.g);
   ResetRound(t.g);
@@ -38,7 +38,7 @@ TEST(Soak, TenThousandRoundsOfRandomClicks) {
   std::mt19937 pick(7);
   std::uniform_int_distribution<int> any(0, 999);
   int races = 0, framesSinceRace = 0;
-  int32_t lastState = t.g.cycle.roundState;
+  RoundState lastState = t.g.cycle.roundState;
   Accounts& a = t.g.accounts;
   while (races < kRounds) {
     // Mostly over the board, sometimes anywhere, sometimes off the screen.
@@ -52,17 +52,17 @@ TEST(Soak, TenThousandRoundsOfRandomClicks) {
     t.p.active = any(pick) < 990;
 
     const int64_t before = int64_t{a.credits} + a.roundBetTotal;
-    const bool betting = t.g.cycle.roundState == Betting;
+    const bool betting = t.g.cycle.roundState == RoundState::Betting;
     ASSERT_TRUE(RunLoopPass(t.g));
     // A broke player starts again, as a restart would.
     if (a.credits < t.g.settings.minRoundBet && a.roundBetTotal == 0) a.credits = 10000;
 
-    if (betting && t.g.cycle.roundState == Betting) {
+    if (betting && t.g.cycle.roundState == RoundState::Betting) {
       ASSERT_EQ(int64_t{a.credits} + a.roundBetTotal, before) << "betting created or lost credits";
     }
     ASSERT_EQ(std::accumulate(a.bets.begin() + 1, a.bets.end(), int64_t{0}), a.roundBetTotal);
     ASSERT_GE(a.credits, 0);
-    if (t.g.cycle.roundState == Finished && lastState != Finished) {
+    if (t.g.cycle.roundState == RoundState::Finished && lastState != RoundState::Finished) {
       ++races;
       framesSinceRace = 0;
       const int32_t pair = t.g.record.lastWinningPair;

@@ -1,18 +1,34 @@
 // A fresh game on the headless platform, in one line:
-//   TestGame t;  t.g is the game, t.p its platform.
+//   TestGame t;  t.g is the game, t.p its platform, and t.faults the
+//   wrapper between them that can make any call fail.
 #pragma once
 
 #include <memory>
+#include <ostream>
 #include <string>
 
-#include "game/game.h"
+#include "platform/fault_injection.h"
 #include "platform/headless/headless_platform.h"
+#include "shell/shell.h"
+
+namespace tavlo {
+
+// Round states and race phases print as their numbers in failure messages.
+inline std::ostream& operator<<(std::ostream& out, RoundState s) {
+  return out << static_cast<int32_t>(s);
+}
+inline std::ostream& operator<<(std::ostream& out, RacePhase p) {
+  return out << static_cast<int32_t>(p);
+}
+
+}  // namespace tavlo
 
 namespace tavlo::test {
 
 struct TestGame {
   HeadlessPlatform p;
-  Game g{p};
+  FaultInjector faults{p};
+  Game g{faults};
   TestGame() { SeedRandomWith(g.rng, 12345); }
 };
 

@@ -21,8 +21,9 @@
 #include <string>
 #include <system_error>
 
-#include "game/game.h"
+#include "pack/pack.h"
 #include "platform/headless/headless_platform.h"
+#include "shell/shell.h"
 
 namespace fs = std::filesystem;
 using namespace tavlo;
@@ -174,16 +175,6 @@ bool AnySheetLoaded(const Sheets& s) {
   return false;
 }
 
-void LoadAllSheets(Game& g) {
-  Sheets& s = g.sheets;
-  Sheet* slots[12] = {&s.backSheet,      &s.dataSheet,      &s.horseSheets[1], &s.horseSheets[2],
-                      &s.horseSheets[3], &s.horseSheets[4], &s.horseSheets[5], &s.horseSheets[6],
-                      &s.handSheet,      &s.numSheet,       &s.textSheet,      &s.doorSheet};
-  const char* names[12] = {"back.bmp", "data.bmp", "m1.bmp",   "m2.bmp",  "m3.bmp",   "m4.bmp",
-                           "m5.bmp",   "m6.bmp",   "hand.bmp", "num.bmp", "text.bmp", "door.bmp"};
-  for (int i = 0; i < 12; ++i) *slots[i] = LoadSheet(g, names[i], ColorToPixel(g.media, 0, 255, 0));
-}
-
 // The player of the scripted rounds: it acts on what state the round is in
 // and how long it has been there.
 class Player {
@@ -193,15 +184,15 @@ class Player {
   void BeforePass(const Game& g) {
     p_.ReleaseAllKeys();
     p_.buttons.fill(0);
-    const int32_t state = g.cycle.roundState;
+    const RoundState state = g.cycle.roundState;
     if (state != lastState_) {
       lastState_ = state;
       inState_ = 0;
-      if (state == Betting) ++round_;
+      if (state == RoundState::Betting) ++round_;
     }
     ++inState_;
     switch (state) {
-      case Betting:
+      case RoundState::Betting:
         if (inState_ == 5) {
           // One stake per round, on a different pair each time.
           if (!PointAt(g, (round_ * 4) % 15 + 1)) break;
@@ -210,8 +201,8 @@ class Player {
           p_.PressKey(kKeyEnter);
         }
         break;
-      case Finished:
-      case Recap:
+      case RoundState::Finished:
+      case RoundState::Recap:
         if (inState_ == 45) p_.PressKey(kKeyEnter);
         break;
       default:
@@ -232,7 +223,7 @@ class Player {
   }
 
   HeadlessPlatform& p_;
-  int32_t lastState_ = -1;
+  RoundState lastState_ = RoundState::ToBoard;  // where the start-up leaves the cycle
   int inState_ = 0;
   int round_ = 0;
 };
@@ -291,20 +282,15 @@ int main(int argc, char** argv) {
   SeedRandomWith(g.rng, o.seed);
   g.shell.programFolder = folder;
 
-  // The start-up sequence, without the endless loop.
-  InitMedia(g, 496, 384, 640, 480, 16, 30);
-  InitClipper(g);
-  LoadAllSheets(g);
-  LoadSounds(g, SoundEntryNames());
+  // The game's own start-up sequence, without the endless loop.
+  const bool started = StartUp(g);
   if (!AnySheetLoaded(g.sheets))
     std::fprintf(stderr, "tavlo-frames: warning: no picture could be loaded from %s\n",
                  o.pack.c_str());
-  if (!LoadPersistentData(g)) {
+  if (!started) {
     std::fprintf(stderr, "tavlo-frames: %s\n", g.persist.loadError.c_str());
     return 1;
   }
-  MakeNewOdds(g);
-  ResetRound(g);
 
   Player player(p);
   const int last = *o.frames.rbegin();
@@ -324,8 +310,8 @@ int main(int argc, char** argv) {
       return 1;
     }
     ++written;
-    std::printf("%s (round state %d, camera %d,%d)\n", path.c_str(), g.cycle.roundState,
-                g.cycle.cameraX, g.cycle.cameraY);
+    std::printf("%s (round state %d, camera %d,%d)\n", path.c_str(),
+                static_cast<int32_t>(g.cycle.roundState), g.cycle.cameraX, g.cycle.cameraY);
   }
   std::printf("%d frame%s written\n", written, written == 1 ? "" : "s");
   return 0;

@@ -12,7 +12,7 @@
 #include "pack/open_pack.h"
 #include "pack/pack_reader.h"
 #include "pack/pack_writer.h"
-#include "platform/headless/headless_platform.h"
+#include "platform/posix_services.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ int Fail(const std::string& message) {
   return kFailed;
 }
 
-bool ReadInputFile(Platform& p, const std::string& path, std::vector<uint8_t>& out,
+bool ReadInputFile(FileService& p, const std::string& path, std::vector<uint8_t>& out,
                    std::string& error) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) {
@@ -56,7 +56,7 @@ bool ReadInputFile(Platform& p, const std::string& path, std::vector<uint8_t>& o
   return ok;
 }
 
-int Create(Platform& p, const std::string& outPath, const std::vector<std::string>& files) {
+int Create(FileService& p, const std::string& outPath, const std::vector<std::string>& files) {
   std::vector<PackInput> entries;
   for (const std::string& file : files) {
     PackInput in;
@@ -72,7 +72,7 @@ int Create(Platform& p, const std::string& outPath, const std::vector<std::strin
   return 0;
 }
 
-int List(Platform& p, const std::string& packPath) {
+int List(FileService& p, const std::string& packPath) {
   OpenPack pack(p, packPath);
   if (!pack.open()) return Fail(packPath + ": cannot open");
   std::vector<PackRecord> records;
@@ -97,7 +97,7 @@ std::string CheckOutputName(const std::string& name) {
   return "";
 }
 
-int Extract(Platform& p, const std::string& packPath, const std::vector<std::string>& names,
+int Extract(FileService& p, const std::string& packPath, const std::vector<std::string>& names,
             const std::string& dir) {
   OpenPack pack(p, packPath);
   if (!pack.open()) return Fail(packPath + ": cannot open");
@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
     Usage();
     return kUsageError;
   }
-  HeadlessPlatform platform;
+  PosixServices platform;
   const std::string& command = args[0];
   if (command == "create" && args.size() >= 3)
     return Create(platform, args[1], {args.begin() + 2, args.end()});

@@ -12,12 +12,19 @@
 #include <vector>
 
 #include "data/file_codec.h"
-#include "platform/headless/headless_platform.h"
+#include "platform/posix_services.h"
 
 namespace fs = std::filesystem;
 using namespace tavlo;
 
 namespace {
+
+// The POSIX services, with the code page chosen on the command line.
+class ToolServices : public PosixServices {
+ public:
+  int codePage = 1252;
+  int AnsiCodePage() override { return codePage; }
+};
 
 const char* kUsage = R"(Usage:
   tavlo-settings init DIR [--force]
@@ -98,8 +105,11 @@ void BuildFields() {
   }
   a.push_back(Scalar("takenSoFar", &OptImage::c, &Controller::takenSoFar));
   a.push_back(Scalar("givenSoFar", &OptImage::c, &Controller::givenSoFar));
-  a.push_back({"givingPhase", 16, [](const OptImage& o) { return int64_t{o.c.givingPhase}; },
-               [](OptImage& o, int64_t v) { o.c.givingPhase = static_cast<int16_t>(v); }});
+  a.push_back({"givingPhase", 16, [](const OptImage& o) { return int64_t{StoredGivingPhase(o.c)}; },
+               [](OptImage& o, int64_t v) {
+                 o.c.storedPhase = static_cast<int16_t>(v);
+                 o.c.givingPhase = v != 0;
+               }});
   a.push_back(Scalar("payoutPercent", &OptImage::s, &Settings::payoutPercent));
   a.push_back(Scalar("takeTarget", &OptImage::s, &Settings::takeTarget));
   auto& b = IntFieldsAfter;
@@ -183,7 +193,7 @@ FileKind KindOf(const std::string& path, size_t size) {
 }
 
 // Reads a whole TAVLO.opt; false with a message when it can't serve.
-bool LoadOpt(HeadlessPlatform& p, const std::string& path, const std::vector<uint8_t>& bytes,
+bool LoadOpt(ToolServices& p, const std::string& path, const std::vector<uint8_t>& bytes,
              OptImage& image, std::string& error) {
   if (bytes.size() < kSettingsFileSize) {
     error = path + " is " + std::to_string(bytes.size()) + " bytes long, shorter than the " +
@@ -244,7 +254,7 @@ void ShowTable(const GameTableRecord& t, int codePage, bool json) {
   }
 }
 
-int CmdShow(HeadlessPlatform& p, const std::vector<std::string>& args) {
+int CmdShow(ToolServices& p, const std::vector<std::string>& args) {
   std::string path;
   bool json = false;
   for (const std::string& a : args) {
@@ -299,7 +309,7 @@ bool ParseInt(const std::string& text, int64_t& value) {
   return ec == std::errc() && ptr == last;
 }
 
-int CmdSet(HeadlessPlatform& p, const std::vector<std::string>& args) {
+int CmdSet(ToolServices& p, const std::vector<std::string>& args) {
   if (args.empty()) return UsageError("set needs a FILE and at least one NAME=VALUE");
   const std::string& path = args[0];
   if (args.size() < 2) return UsageError("set needs at least one NAME=VALUE after " + path);
@@ -364,7 +374,7 @@ OptImage DefaultOpt(int codePage) {
   return o;  // round state and controller progress empty
 }
 
-int CmdInit(HeadlessPlatform& p, const std::vector<std::string>& args) {
+int CmdInit(ToolServices& p, const std::vector<std::string>& args) {
   std::string dir;
   bool force = false;
   for (const std::string& a : args) {
@@ -418,7 +428,7 @@ int CmdInit(HeadlessPlatform& p, const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args;
-  HeadlessPlatform platform;
+  ToolServices platform;
   platform.codePage = CodePageForLocale(CurrentLocaleName());
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];

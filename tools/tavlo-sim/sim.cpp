@@ -13,6 +13,7 @@
 
 #include "game/game.h"
 #include "game/race_table.h"
+#include "platform/fault_injection.h"
 #include "platform/headless/headless_platform.h"
 
 namespace fs = std::filesystem;
@@ -21,7 +22,6 @@ namespace tavlo::sim {
 
 namespace {
 
-constexpr int32_t kStartCredits = 10000;
 constexpr int32_t kNeverWins = 125;  // odds from this value up are never chosen
 // The page scrolls take under 20 frames each.
 constexpr int32_t kMaxScrollFrames = 200;
@@ -90,7 +90,7 @@ class FileFolder {
 class Simulation {
  public:
   Simulation(const Options& opt, Report& report, const RaceTable* table)
-      : opt_(opt), r_(report), g_(p_), table_(table) {
+      : opt_(opt), r_(report), faults_(p_), g_(faults_), table_(table) {
     rng_.s = opt.seed ^ 0x5DEECE66DULL;
   }
 
@@ -99,45 +99,41 @@ class Simulation {
     p_.keepPresented = false;
     // Read only: every way of writing a file fails, and the data stays
     // marked as not loaded, which keeps the game's own saves quiet.
-    p_.FailCall(Call::WriteFile);
-    p_.FailCall(Call::SyncFile);
-    p_.FailCall(Call::RenameFile);
-    p_.FailCall(Call::MakeTempFile);
+    faults_.FailCall(Call::WriteFile);
+    faults_.FailCall(Call::SyncFile);
+    faults_.FailCall(Call::RenameFile);
+    faults_.FailCall(Call::MakeTempFile);
     g_.shell.programFolder = folder;
     SeedRandomWith(g_.rng, opt_.seed);
-    InitInput(g_);
+    InitInput(g_.input, g_.platform.input);
     g_.outcome.raceTable = table_;
 
-    g_.accounts.credits = kStartCredits;
-    if (!ReadSettingsFile(g_)) {
-      error = g_.persist.loadError.empty() ? "cannot read the settings file" : g_.persist.loadError;
-      return false;
-    }
-    g_.persist.dataLoaded = false;
+    error = ReadSettingsFile(g_.platform.files, folder, g_.platform.system.AnsiCodePage(),
+                             g_.settings, g_.record, g_.controller);
+    if (!error.empty()) return false;
     const Settings& s = g_.settings;
     if (s.betUnit <= 0) {
       error = "betUnit is " + std::to_string(s.betUnit) + ": no stake could ever be placed";
       return false;
     }
-    if (s.creditCeiling <= kStartCredits) {
+    if (s.creditCeiling <= kStartingCredits) {
       error = "creditCeiling is " + std::to_string(s.creditCeiling) + ": with the starting " +
-              std::to_string(kStartCredits) + " credits no race can start";
+              std::to_string(kStartingCredits) + " credits no race can start";
       return false;
     }
     target_ = opt_.stake > 0 ? opt_.stake : std::max<int64_t>(s.minRoundBet, s.betUnit);
     clicks_ =
         static_cast<int32_t>(std::min<int64_t>((target_ + s.betUnit - 1) / s.betUnit, 100000));
 
-    r_.startCredits = kStartCredits;
+    r_.startCredits = kStartingCredits;
     r_.payoutPercent = s.payoutPercent;
     r_.takeTarget = s.takeTarget;
-    r_.giveTarget = g_.controller.giveTarget;
-    giving_ = g_.controller.givingPhase != 0;
+    giving_ = g_.controller.givingPhase;
 
-    // The start-up: new odds and a round reset, then the cycle enters
-    // Betting through ToBoard.
-    MakeNewOdds(g_);
-    ResetRound(g_);
+    // The game's session start, then the cycle enters Betting through
+    // ToBoard.
+    StartSession(g_);
+    r_.giveTarget = g_.controller.giveTarget;
     ObservePhase();
     return true;
   }
@@ -147,12 +143,12 @@ class Simulation {
     bool restartedLast = false;
     const auto t0 = std::chrono::steady_clock::now();
     while (r_.rounds < opt_.rounds) {
-      if (!FramesUntil(Betting, error)) return false;
+      if (!FramesUntil(RoundState::Betting, error)) return false;
       ObservePhase();
       const int32_t creditsAtBetting = g_.accounts.credits;
       if (!StakeAndStart()) {
         if (restartedLast) {
-          error = "the settings never let a race start: with " + std::to_string(kStartCredits) +
+          error = "the settings never let a race start: with " + std::to_string(kStartingCredits) +
                   " credits the " + StrategyName(opt_.strategy) + " strategy stakes " +
                   std::to_string(g_.accounts.roundBetTotal) + " (minRoundBet " +
                   std::to_string(g_.settings.minRoundBet) + ", roundBetLimit " +
@@ -167,20 +163,20 @@ class Simulation {
       restartedLast = false;
       if (opt_.keepSeries) {
         r_.series.credits.push_back(creditsAtBetting);
-        r_.series.giving.push_back(g_.controller.givingPhase != 0 ? 1 : 0);
+        r_.series.giving.push_back(g_.controller.givingPhase ? 1 : 0);
       }
       if (!RunRace(error)) return false;
       if (opt_.keepSeries) r_.series.runningReturn.push_back(static_cast<float>(Rtp()));
       // Result page, recap page and back to a new board.
       Press();
-      if (!FramesUntil(Recap, error)) return false;
+      if (!FramesUntil(RoundState::Recap, error)) return false;
       Press();
       p_.sounds.clear();
       p_.texts.clear();
       if (progress && (r_.rounds & 1023) == 0) progress("rounds", r_.rounds, opt_.rounds);
     }
     // The last win is paid by the next round reset.
-    if (!FramesUntil(Betting, error)) return false;
+    if (!FramesUntil(RoundState::Betting, error)) return false;
     ObservePhase();
     r_.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     r_.endCredits = g_.accounts.credits;
@@ -196,11 +192,11 @@ class Simulation {
       r_.violationSamples.push_back("round " + std::to_string(r_.rounds + 1) + ": " + what);
   }
 
-  bool FramesUntil(int32_t state, std::string& error) {
+  bool FramesUntil(RoundState state, std::string& error) {
     for (int32_t n = 0; g_.cycle.roundState != state; ++n) {
       if (n >= kMaxScrollFrames) {
         error = "round " + std::to_string(r_.rounds + 1) + ": the round cycle stuck in state " +
-                std::to_string(g_.cycle.roundState);
+                std::to_string(static_cast<int32_t>(g_.cycle.roundState));
         return false;
       }
       RunGameFrame(g_);
@@ -219,7 +215,7 @@ class Simulation {
   int64_t Adjusted() const { return int64_t{g_.accounts.credits} - r_.restartDeposits; }
 
   void ObservePhase() {
-    const bool giving = g_.controller.givingPhase != 0;
+    const bool giving = g_.controller.givingPhase;
     if (giving == giving_) return;
     giving_ = giving;
     const int64_t now = Adjusted();
@@ -330,19 +326,19 @@ class Simulation {
     Accounts& a = g_.accounts;
     if (a.credits < g_.settings.betUnit || a.credits >= g_.settings.creditCeiling) return false;
     Stake();
-    takePhaseQualified_ = g_.controller.givingPhase == 0 && SomePairQualifies();
+    takePhaseQualified_ = !g_.controller.givingPhase && SomePairQualifies();
     Press();
-    return g_.cycle.roundState == Racing;
+    return g_.cycle.roundState == RoundState::Racing;
   }
 
   // The player leaves with Esc (the stakes come back) and starts the game
-  // again: 10000 credits, and the controller's stored progress re-anchored
-  // on them as the load does.
+  // again: the stored state is kept, the rest is new, and the game's own
+  // session start re-anchors the controller on the new credits.
   void Restart() {
     Press(kKeyEsc);
     ObservePhase();
     ++r_.restarts;
-    r_.restartDeposits += kStartCredits - int64_t{g_.accounts.credits};
+    r_.restartDeposits += kStartingCredits - int64_t{g_.accounts.credits};
 
     const Controller kept = g_.controller;
     const RoundRecord record = g_.record;
@@ -351,18 +347,11 @@ class Simulation {
     g_.outcome.raceTable = table_;
     g_.betting = BettingState{};
     g_.race = RaceState{};
-    g_.shell.quitRequested = 0;
+    g_.shell.quitRequested = false;
     g_.accounts = Accounts{};
-    g_.accounts.credits = kStartCredits;
     g_.record = record;
     g_.controller = kept;
-    if (kept.givingPhase != 0) {
-      g_.controller.giveBase = kStartCredits - kept.givenSoFar;
-    } else {
-      g_.controller.takeBase = kept.takenSoFar + kStartCredits;
-    }
-    MakeNewOdds(g_);
-    ResetRound(g_);
+    StartSession(g_);
     ObservePhase();
   }
 
@@ -387,7 +376,7 @@ class Simulation {
     if (known != nullptr && RunKnownRace(g_, *known)) {
       frames = known->frames;
     } else {
-      while (g_.cycle.roundState == Racing) {
+      while (g_.cycle.roundState == RoundState::Racing) {
         if (frames >= kMaxRaceFrames) {
           error = "round " + std::to_string(r_.rounds + 1) + ": the race did not finish within " +
                   std::to_string(kMaxRaceFrames) + " frames";
@@ -451,6 +440,7 @@ class Simulation {
   const Options& opt_;
   Report& r_;
   HeadlessPlatform p_;
+  FaultInjector faults_;  // every save fails: the simulator only reads
   Game g_;
   const RaceTable* table_ = nullptr;
   bool takePhaseQualified_ = false;

@@ -8,19 +8,16 @@ HeadlessPlatform::HeadlessPlatform() = default;
 HeadlessPlatform::~HeadlessPlatform() = default;
 
 bool HeadlessPlatform::OpenWindow(const std::string&, int, int) {
-  if (Fails(Call::OpenWindow)) return false;
   windowOpen = true;
   return true;
 }
 
 bool HeadlessPlatform::SetDisplayMode(int, int, int) {
-  if (Fails(Call::SetDisplayMode)) return false;
   displayModeSet = true;
   return true;
 }
 
 bool HeadlessPlatform::RestoreDisplayMode() {
-  if (Fails(Call::RestoreDisplayMode)) return false;
   displayModeSet = false;
   return true;
 }
@@ -28,7 +25,6 @@ bool HeadlessPlatform::RestoreDisplayMode() {
 void HeadlessPlatform::CloseWindow() { windowOpen = false; }
 
 bool HeadlessPlatform::GetPixelMasks(uint32_t& red, uint32_t& green, uint32_t& blue) {
-  if (Fails(Call::PixelFormat)) return false;
   red = 0xF800;
   green = 0x07E0;
   blue = 0x001F;
@@ -36,86 +32,78 @@ bool HeadlessPlatform::GetPixelMasks(uint32_t& red, uint32_t& green, uint32_t& b
 }
 
 bool HeadlessPlatform::GetWindowRect(Rect& out) {
-  if (Fails(Call::WindowRect)) return false;
   out = windowRect;
   return true;
 }
 
 bool HeadlessPlatform::Present(const Surface& backBuffer, const Rect&) {
-  if (Fails(Call::Present)) return false;
   ++presentCount;
   if (keepPresented) lastPresented = backBuffer;
   return true;
 }
 
-bool HeadlessPlatform::RestoreSurfaces() { return !Fails(Call::RestoreSurfaces); }
+bool HeadlessPlatform::RestoreSurfaces() { return true; }
 
 bool HeadlessPlatform::WindowIsActive() { return active; }
 
 bool HeadlessPlatform::LoadBitmap(const std::string& path, Surface& out) {
-  if (Fails(Call::LoadBitmap)) return false;
   return DecodeBitmap565(path, out);
 }
 
 bool HeadlessPlatform::DrawText(Surface& target, const std::string& utf8, int x, int y,
                                 int pointSize, uint32_t colour) {
-  if (Fails(Call::DrawText)) return false;
   texts.push_back({utf8, x, y, pointSize, colour});
   if (!renderText) return true;
   if (!text_) text_ = std::make_unique<TextRenderer>();
   return text_->Draw(target, utf8, x, y, pointSize, colour);
 }
 
-bool HeadlessPlatform::OpenInput() { return !Fails(Call::OpenInput); }
+bool HeadlessPlatform::OpenInput() { return true; }
 
 bool HeadlessPlatform::ReadKeyboard(uint8_t out[256]) {
-  if (Fails(Call::ReadKeyboard)) return false;
   for (size_t i = 0; i < 256; ++i) out[i] = keys[i];
   return true;
 }
 
 bool HeadlessPlatform::ReadMouseButtons(uint8_t out[4]) {
-  if (Fails(Call::ReadMouse)) return false;
   for (size_t i = 0; i < 4; ++i) out[i] = buttons[i];
   return true;
 }
 
 bool HeadlessPlatform::GetCursorPos(int32_t& x, int32_t& y) {
-  if (Fails(Call::CursorPos)) return false;
   x = cursorX;
   y = cursorY;
   return true;
 }
 
 bool HeadlessPlatform::SetPointer(PointerImage image) {
-  if (Fails(Call::SetPointer)) return false;
   pointer = image;
   return true;
 }
 
 bool HeadlessPlatform::OpenAudio() {
-  if (Fails(Call::OpenAudio) || !audioDevice) return false;
+  if (!audioDevice) return false;
   audioOpen_ = true;
   return true;
 }
 
 bool HeadlessPlatform::LoadSound(int slot, const std::string&) {
-  if (Fails(Call::LoadSound) || !audioOpen_ || slot < 1 || slot > 21) return false;
+  if (!audioOpen_ || slot < 1 || slot > 21) return false;
   soundLoaded[static_cast<size_t>(slot)] = true;
-  sounds.push_back({SoundEvent::Load, slot, false, presentCount});
+  sounds.push_back({SoundEvent::Kind::Load, slot, false, presentCount});
   return true;
 }
 
 bool HeadlessPlatform::PlaySound(int slot, bool loop) {
   // The sound bank decides which slots hold a sound; here every cue is recorded.
-  if (Fails(Call::PlaySound) || slot < 1 || slot > 21) return false;
-  sounds.push_back({SoundEvent::Play, slot, loop, presentCount});
+  if (slot < 1 || slot > 21) return false;
+  sounds.push_back({SoundEvent::Kind::Play, slot, loop, presentCount});
   return true;
 }
 
 bool HeadlessPlatform::StopSound(int slot) {
-  if (Fails(Call::StopSound) || slot < 1 || slot > 21) return false;
-  sounds.push_back({SoundEvent::Stop, slot, false, presentCount});
+  if (slot < 1 || slot > 21) return false;
+  sounds.push_back({SoundEvent::Kind::Stop, slot, false, presentCount});
   return true;
 }
 
@@ -124,13 +112,9 @@ void HeadlessPlatform::CloseAudio() {
   soundLoaded.fill(false);
 }
 
-int64_t HeadlessPlatform::CounterFrequency() {
-  if (Fails(Call::CounterFrequency)) return 0;
-  return frequency;
-}
+int64_t HeadlessPlatform::CounterFrequency() { return frequency; }
 
 int64_t HeadlessPlatform::ReadCounter() {
-  if (Fails(Call::ReadCounter)) return 0;
   int64_t now = counter;
   counter += counterStep;
   return now;
@@ -152,9 +136,8 @@ PendingEvents HeadlessPlatform::PumpEvents() {
 std::string HeadlessPlatform::ProgramFolder() { return programFolder; }
 
 std::string HeadlessPlatform::TempFolder() {
-  if (Fails(Call::TempFolder)) return "";
   if (!tempFolder.empty()) return tempFolder;
-  return PosixPlatform::TempFolder();
+  return PosixServices::TempFolder();
 }
 
 void HeadlessPlatform::ShowErrorBox(const std::string& title, const std::string& text) {

@@ -13,11 +13,14 @@ namespace tavlo {
 
 class TextRenderer;
 
-class HeadlessPlatform : public PosixPlatform {
+class HeadlessPlatform : public PosixServices,
+                         public VideoService,
+                         public InputService,
+                         public AudioService {
  public:
   // A sound call as the game made it.
   struct SoundEvent {
-    enum Kind { Load, Play, Stop } kind;
+    enum class Kind { Load, Play, Stop } kind;
     int slot;
     bool loop;
     uint64_t frame;  // presentations before the call

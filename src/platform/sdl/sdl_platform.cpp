@@ -258,7 +258,6 @@ SdlPlatform::~SdlPlatform() {
 }
 
 bool SdlPlatform::OpenWindow(const std::string& caption, int width, int height) {
-  if (Fails(Call::OpenWindow)) return false;
   if (window_) return true;
   // Our own handlers turn the signals into close requests.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -299,7 +298,7 @@ bool SdlPlatform::OpenWindow(const std::string& caption, int width, int height) 
 }
 
 bool SdlPlatform::SetDisplayMode(int width, int height, int bitsPerPixel) {
-  if (Fails(Call::SetDisplayMode) || !window_) return false;
+  if (!window_) return false;
   const int display = SDL_GetWindowDisplayIndex(window_);
   if (display < 0) return false;
   // Only an exact 16-bit mode of the asked size counts; anything else keeps
@@ -325,7 +324,6 @@ bool SdlPlatform::SetDisplayMode(int width, int height, int bitsPerPixel) {
 }
 
 bool SdlPlatform::RestoreDisplayMode() {
-  if (Fails(Call::RestoreDisplayMode)) return false;
   if (!window_) return true;
   // Leaving real full screen gives the desktop its own mode back.
   if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN)
@@ -357,7 +355,6 @@ void SdlPlatform::CloseWindow() {
 }
 
 bool SdlPlatform::GetPixelMasks(uint32_t& red, uint32_t& green, uint32_t& blue) {
-  if (Fails(Call::PixelFormat)) return false;
   // The surfaces are RGB565 whatever the desktop runs at: the renderer
   // converts when it presents.
   red = 0xF800;
@@ -367,7 +364,7 @@ bool SdlPlatform::GetPixelMasks(uint32_t& red, uint32_t& green, uint32_t& blue) 
 }
 
 bool SdlPlatform::GetWindowRect(Rect& out) {
-  if (Fails(Call::WindowRect) || !window_) return false;
+  if (!window_) return false;
   int x = 0, y = 0, w = 0, h = 0;
   SDL_GetWindowPosition(window_, &x, &y);
   SDL_GetWindowSize(window_, &w, &h);
@@ -376,8 +373,7 @@ bool SdlPlatform::GetWindowRect(Rect& out) {
 }
 
 bool SdlPlatform::Present(const Surface& backBuffer, const Rect&) {
-  if (Fails(Call::Present) || !window_ || backBuffer.width <= 0 || backBuffer.height <= 0)
-    return false;
+  if (!window_ || backBuffer.width <= 0 || backBuffer.height <= 0) return false;
   if (backBuffer.pixels.size() < static_cast<size_t>(backBuffer.width) * backBuffer.height)
     return false;
   if (!useRenderer_) return PresentToWindowSurface(backBuffer);
@@ -482,7 +478,7 @@ bool SdlPlatform::PresentWithRenderer(const Surface& backBuffer) {
 }
 
 bool SdlPlatform::RestoreSurfaces() {
-  if (Fails(Call::RestoreSurfaces) || !window_) return false;
+  if (!window_) return false;
   // The window surface is fetched anew at every presentation anyway.
   lutFormat_ = 0;
   if (!renderer_) return true;
@@ -497,24 +493,19 @@ bool SdlPlatform::WindowIsActive() {
 }
 
 bool SdlPlatform::LoadBitmap(const std::string& path, Surface& out) {
-  if (Fails(Call::LoadBitmap)) return false;
   return DecodeBitmap565(path, out);
 }
 
 bool SdlPlatform::DrawText(Surface& target, const std::string& utf8, int x, int y, int pointSize,
                            uint32_t colour) {
-  if (Fails(Call::DrawText)) return false;
   if (!text_) text_ = std::make_unique<TextRenderer>();
   return text_->Draw(target, utf8, x, y, pointSize, colour);
 }
 
-bool SdlPlatform::OpenInput() {
-  if (Fails(Call::OpenInput)) return false;
-  return videoUp_;
-}
+bool SdlPlatform::OpenInput() { return videoUp_; }
 
 bool SdlPlatform::ReadKeyboard(uint8_t keys[256]) {
-  if (Fails(Call::ReadKeyboard) || !videoUp_) return false;
+  if (!videoUp_) return false;
   int count = 0;
   const Uint8* state = SDL_GetKeyboardState(&count);
   if (!state) return false;
@@ -529,7 +520,7 @@ bool SdlPlatform::ReadKeyboard(uint8_t keys[256]) {
 }
 
 bool SdlPlatform::ReadMouseButtons(uint8_t buttons[4]) {
-  if (Fails(Call::ReadMouse) || !videoUp_) return false;
+  if (!videoUp_) return false;
   const Uint32 b = SDL_GetMouseState(nullptr, nullptr);
   buttons[0] = (b & SDL_BUTTON_LMASK) ? 0x80 : 0;
   buttons[1] = (b & SDL_BUTTON_RMASK) ? 0x80 : 0;
@@ -539,7 +530,7 @@ bool SdlPlatform::ReadMouseButtons(uint8_t buttons[4]) {
 }
 
 bool SdlPlatform::GetCursorPos(int32_t& x, int32_t& y) {
-  if (Fails(Call::CursorPos) || !window_) return false;
+  if (!window_) return false;
   int wx = 0, wy = 0, ww = 0, wh = 0;
   SDL_GetMouseState(&wx, &wy);
   SDL_GetWindowSize(window_, &ww, &wh);
@@ -551,7 +542,7 @@ bool SdlPlatform::GetCursorPos(int32_t& x, int32_t& y) {
 }
 
 bool SdlPlatform::SetPointer(PointerImage image) {
-  if (Fails(Call::SetPointer) || !window_) return false;
+  if (!window_) return false;
   if (pointerKnown_ && image == pointer_) return true;
   SDL_Cursor* c = image == PointerImage::Hand ? hand_ : arrow_;
   if (!c) return false;
@@ -562,7 +553,6 @@ bool SdlPlatform::SetPointer(PointerImage image) {
 }
 
 bool SdlPlatform::OpenAudio() {
-  if (Fails(Call::OpenAudio)) return false;
   if (audioUp_) return true;
   SilenceAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
@@ -578,7 +568,7 @@ bool SdlPlatform::OpenAudio() {
 }
 
 bool SdlPlatform::LoadSound(int slot, const std::string& wavePath) {
-  if (Fails(Call::LoadSound) || !audioUp_ || slot < 1 || slot > 21) return false;
+  if (!audioUp_ || slot < 1 || slot > 21) return false;
   Mix_Chunk* chunk = Mix_LoadWAV(wavePath.c_str());
   if (!chunk) return false;
   auto& held = chunks_[static_cast<size_t>(slot)];
@@ -591,7 +581,7 @@ bool SdlPlatform::LoadSound(int slot, const std::string& wavePath) {
 }
 
 bool SdlPlatform::PlaySound(int slot, bool loop) {
-  if (Fails(Call::PlaySound) || !audioUp_ || slot < 1 || slot > 21) return false;
+  if (!audioUp_ || slot < 1 || slot > 21) return false;
   Mix_Chunk* chunk = chunks_[static_cast<size_t>(slot)];
   if (!chunk) return false;
   // Playing on the slot's own channel cuts what it played: a restart.
@@ -599,7 +589,7 @@ bool SdlPlatform::PlaySound(int slot, bool loop) {
 }
 
 bool SdlPlatform::StopSound(int slot) {
-  if (Fails(Call::StopSound) || !audioUp_ || slot < 1 || slot > 21) return false;
+  if (!audioUp_ || slot < 1 || slot > 21) return false;
   Mix_HaltChannel(slot);
   return true;
 }

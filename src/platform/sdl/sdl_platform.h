@@ -21,7 +21,10 @@ namespace tavlo {
 
 class TextRenderer;
 
-class SdlPlatform : public PosixPlatform {
+class SdlPlatform : public PosixServices,
+                    public VideoService,
+                    public InputService,
+                    public AudioService {
  public:
   // Installs the close-request signal handlers; SDL itself is started only
   // when the window opens, so a refused start never touches the display.

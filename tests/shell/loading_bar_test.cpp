@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "pack_fixture.h"
+#include "../pack/pack_fixture.h"
 
 namespace tavlo::test {
 namespace {
@@ -28,16 +28,21 @@ std::string EntryName(int i) {
 
 TEST(AdvanceLoadingBar, DrawsThenStepsAndPresentsEachExtraction) {
   PackGame pg;
-  InitMedia(pg.t.g, 496, 384, 640, 480, 16, 30);
+  InitGameMedia(pg.t.g);
   std::vector<PackInput> entries;
   for (int i = 0; i < 20; ++i) entries.push_back({EntryName(i), Bytes("x")});
   pg.WritePack(entries);
 
+  // The start-up's pack steps the bar after each extraction (the entries
+  // are no pictures, so nothing else is drawn).
+  const PackAccess pack = StartUpPack(pg.t.g);
+  auto extract = [&](int i) { LoadSheet(pack, pg.t.g.platform.video, EntryName(i), 0); };
+
   // The first extraction draws a bar of length 0, then takes its step.
-  ASSERT_TRUE(ReadPackEntry(pg.t.g, EntryName(0)));
+  extract(0);
   ASSERT_EQ(pg.t.p.presentCount, 1u);
   EXPECT_FALSE(AnyGreenFrom(pg.t.p.lastPresented, 0));
-  int32_t drawnTo = pg.t.g.pack.loadProgress;
+  int32_t drawnTo = pg.t.g.shell.loadProgress;
   EXPECT_GE(drawnTo, 20);
   EXPECT_LE(drawnTo, 50);
 
@@ -52,17 +57,17 @@ TEST(AdvanceLoadingBar, DrawsThenStepsAndPresentsEachExtraction) {
   // Each later one shows the bar as far as the steps before it reached.
   for (int i = 1; i < 20; ++i) {
     SCOPED_TRACE(i);
-    ASSERT_TRUE(ReadPackEntry(pg.t.g, EntryName(i)));
+    extract(i);
     EXPECT_EQ(pg.t.p.presentCount, static_cast<uint64_t>(i + 1));
     const Surface& shown = pg.t.p.lastPresented;
     const int len = BarLength(shown);
     EXPECT_GE(len, std::min(drawnTo - 1, 496));
     EXPECT_LE(len, std::min(drawnTo + 1, 496));
     EXPECT_FALSE(AnyGreenFrom(shown, drawnTo + 2));
-    const int32_t step = pg.t.g.pack.loadProgress - drawnTo;
+    const int32_t step = pg.t.g.shell.loadProgress - drawnTo;
     EXPECT_GE(step, 20);
     EXPECT_LE(step, 50);
-    drawnTo = pg.t.g.pack.loadProgress;
+    drawnTo = pg.t.g.shell.loadProgress;
   }
   EXPECT_EQ(BarLength(pg.t.p.lastPresented), 496);  // 19 steps of 20 or more: full
 }

@@ -1,0 +1,128 @@
+#include "platform/fault_injection.h"
+
+namespace tavlo {
+
+std::string FaultInjector::TempFolder() {
+  return Fails(Call::TempFolder) ? "" : in_.files.TempFolder();
+}
+
+std::string FaultInjector::MakeTempFile(const std::string& folder, const std::string& prefix) {
+  return Fails(Call::MakeTempFile) ? "" : in_.files.MakeTempFile(folder, prefix);
+}
+
+bool FaultInjector::DeleteFile(const std::string& path) {
+  return !Fails(Call::DeleteFile) && in_.files.DeleteFile(path);
+}
+
+bool FaultInjector::ReadWholeFile(const std::string& path, std::vector<uint8_t>& out,
+                                  size_t maxBytes) {
+  if (Fails(Call::OpenFile) || Fails(Call::ReadFile)) {
+    out.clear();
+    return false;
+  }
+  return in_.files.ReadWholeFile(path, out, maxBytes);
+}
+
+int FaultInjector::OpenForRead(const std::string& path) {
+  return Fails(Call::OpenFile) ? -1 : in_.files.OpenForRead(path);
+}
+
+int64_t FaultInjector::ReadAt(int handle, int64_t offset, void* buffer, int64_t count) {
+  return Fails(Call::ReadFile) ? -1 : in_.files.ReadAt(handle, offset, buffer, count);
+}
+
+bool FaultInjector::WriteFileBytes(const std::string& path, const void* data, size_t count) {
+  return !Fails(Call::OpenFile) && !Fails(Call::WriteFile) &&
+         in_.files.WriteFileBytes(path, data, count);
+}
+
+bool FaultInjector::SyncFile(const std::string& path) {
+  return !Fails(Call::SyncFile) && in_.files.SyncFile(path);
+}
+
+bool FaultInjector::RenameFile(const std::string& from, const std::string& to) {
+  return !Fails(Call::RenameFile) && in_.files.RenameFile(from, to);
+}
+
+int64_t FaultInjector::CounterFrequency() {
+  return Fails(Call::CounterFrequency) ? 0 : in_.clock.CounterFrequency();
+}
+
+int64_t FaultInjector::ReadCounter() {
+  return Fails(Call::ReadCounter) ? 0 : in_.clock.ReadCounter();
+}
+
+bool FaultInjector::AcquireInstanceLock(const std::string& lockPath) {
+  return !Fails(Call::InstanceLock) && in_.lock.AcquireInstanceLock(lockPath);
+}
+
+bool FaultInjector::OpenWindow(const std::string& caption, int width, int height) {
+  return !Fails(Call::OpenWindow) && in_.video.OpenWindow(caption, width, height);
+}
+
+bool FaultInjector::SetDisplayMode(int width, int height, int bitsPerPixel) {
+  return !Fails(Call::SetDisplayMode) && in_.video.SetDisplayMode(width, height, bitsPerPixel);
+}
+
+bool FaultInjector::RestoreDisplayMode() {
+  return !Fails(Call::RestoreDisplayMode) && in_.video.RestoreDisplayMode();
+}
+
+bool FaultInjector::GetPixelMasks(uint32_t& red, uint32_t& green, uint32_t& blue) {
+  return !Fails(Call::PixelFormat) && in_.video.GetPixelMasks(red, green, blue);
+}
+
+bool FaultInjector::GetWindowRect(Rect& out) {
+  return !Fails(Call::WindowRect) && in_.video.GetWindowRect(out);
+}
+
+bool FaultInjector::Present(const Surface& backBuffer, const Rect& windowRect) {
+  return !Fails(Call::Present) && in_.video.Present(backBuffer, windowRect);
+}
+
+bool FaultInjector::RestoreSurfaces() {
+  return !Fails(Call::RestoreSurfaces) && in_.video.RestoreSurfaces();
+}
+
+bool FaultInjector::LoadBitmap(const std::string& path, Surface& out) {
+  return !Fails(Call::LoadBitmap) && in_.video.LoadBitmap(path, out);
+}
+
+bool FaultInjector::DrawText(Surface& target, const std::string& utf8, int x, int y, int pointSize,
+                             uint32_t colour) {
+  return !Fails(Call::DrawText) && in_.video.DrawText(target, utf8, x, y, pointSize, colour);
+}
+
+bool FaultInjector::OpenInput() { return !Fails(Call::OpenInput) && in_.input.OpenInput(); }
+
+bool FaultInjector::ReadKeyboard(uint8_t keys[256]) {
+  return !Fails(Call::ReadKeyboard) && in_.input.ReadKeyboard(keys);
+}
+
+bool FaultInjector::ReadMouseButtons(uint8_t buttons[4]) {
+  return !Fails(Call::ReadMouse) && in_.input.ReadMouseButtons(buttons);
+}
+
+bool FaultInjector::GetCursorPos(int32_t& x, int32_t& y) {
+  return !Fails(Call::CursorPos) && in_.input.GetCursorPos(x, y);
+}
+
+bool FaultInjector::SetPointer(PointerImage image) {
+  return !Fails(Call::SetPointer) && in_.input.SetPointer(image);
+}
+
+bool FaultInjector::OpenAudio() { return !Fails(Call::OpenAudio) && in_.audio.OpenAudio(); }
+
+bool FaultInjector::LoadSound(int slot, const std::string& wavePath) {
+  return !Fails(Call::LoadSound) && in_.audio.LoadSound(slot, wavePath);
+}
+
+bool FaultInjector::PlaySound(int slot, bool loop) {
+  return !Fails(Call::PlaySound) && in_.audio.PlaySound(slot, loop);
+}
+
+bool FaultInjector::StopSound(int slot) {
+  return !Fails(Call::StopSound) && in_.audio.StopSound(slot);
+}
+
+}  // namespace tavlo

@@ -59,7 +59,9 @@ TEST(KillDuringSave, FilesAreAlwaysTheOldOrTheNewVersion) {
   ASSERT_NE(table[0], table[1]);
 
   std::mt19937 pick(20261220);
-  std::uniform_int_distribution<int> delayUs(0, 3000);
+  // A pair of saves takes one to three milliseconds with their fsyncs, more on
+  // a busy machine: the kills spread over several pairs.
+  std::uniform_int_distribution<int> delayUs(0, 8000);
   int sawNew = 0;
   constexpr int kRounds = 200;
   for (int round = 0; round < kRounds; ++round) {

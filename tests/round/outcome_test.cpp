@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "support/test_game.h"
@@ -167,29 +168,39 @@ TEST(StartRaceTest, FixesTheOutcomeAndCopiesTheRound) {
 TEST(StartRaceTest, NoQualifyingPairStillRacesTwoDifferentHorses) {
   struct Case {
     const char* name;
-    int16_t givingPhase;
-    std::vector<int32_t> winnable;  // pairs with odds below 125; the rest get 200
+    bool givingPhase;
+    std::vector<std::pair<int32_t, int32_t>> winnable;  // pair and stake, odds 10; the rest 200
+    std::set<int32_t> expected;
   };
   const Case cases[] = {
-      // Every winnable pair is covered and would pay more than the stakes.
-      {"take phase, all covered", 0, {2, 7, 11}},
-      {"give phase, nothing below 125", -1, {}},
+      // Every winnable pair is covered and would pay more than the stakes:
+      // the race goes to one of those that pay least.
+      {"take phase, all covered, equal payouts", false, {{2, 10}, {7, 10}, {11, 10}}, {2, 7, 11}},
+      {"take phase, all covered, the least paying win",
+       false,
+       {{2, 10}, {7, 20}, {11, 10}, {14, 30}},
+       {2, 11}},
+      {"take phase, nothing below 125",
+       false,
+       {},
+       {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
+      // The give phase keeps drawing evenly among the pairs below 125.
+      {"give phase, nothing below 125",
+       true,
+       {},
+       {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     test::TestGame t;
     Game& g = t.g;
     auto& a = g.accounts;
-    g.controller.givingPhase = c.givingPhase != 0;
+    g.controller.givingPhase = c.givingPhase;
     for (size_t k = 1; k <= 15; ++k) a.odds[k] = 200;
-    for (int32_t k : c.winnable) {
+    for (auto [k, stake] : c.winnable) {
       a.odds[static_cast<size_t>(k)] = 10;
-      a.bets[static_cast<size_t>(k)] = 10;
-      a.roundBetTotal += 10;
-    }
-    std::set<int32_t> expected(c.winnable.begin(), c.winnable.end());
-    if (expected.empty()) {
-      for (int32_t k = 1; k <= 15; ++k) expected.insert(k);
+      a.bets[static_cast<size_t>(k)] = stake;
+      a.roundBetTotal += stake;
     }
     std::set<int32_t> seen;
     for (int n = 0; n < 400; ++n) {
@@ -201,13 +212,13 @@ TEST(StartRaceTest, NoQualifyingPairStillRacesTwoDifferentHorses) {
       StartRace(g);
       ASSERT_NE(g.outcome.winFirst, g.outcome.winSecond);
       const int32_t pair = PairOf(g.outcome.winFirst, g.outcome.winSecond);
-      ASSERT_TRUE(expected.count(pair)) << pair;
+      ASSERT_TRUE(c.expected.count(pair)) << pair;
       seen.insert(pair);
       ASSERT_EQ(g.outcome.streakOddsValue, 10);
       ASSERT_EQ(g.outcome.streakCount, 2);
       ASSERT_EQ(g.outcome.bannedOdds, 3);
     }
-    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(seen, c.expected);
   }
 }
 

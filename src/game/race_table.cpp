@@ -277,7 +277,8 @@ bool RaceTable::Build(int32_t threads, std::string& error, const Progress& progr
   return true;
 }
 
-void RaceTable::StartFilledOnDemand() {
+void RaceTable::StartFilledOnDemand(int32_t singlesBeforeWhole) {
+  singlesBeforeWhole_ = static_cast<uint8_t>(std::clamp(singlesBeforeWhole, 0, 30));
   // Zeroed pages from the system: only the sets that races need are touched.
   outcomes_.reset(static_cast<RaceOutcome*>(
       std::calloc(static_cast<size_t>(kRaceInputCount), sizeof(RaceOutcome))));
@@ -289,12 +290,8 @@ const RaceOutcome* RaceTable::Find(const RaceInputs& in) const {
   if (index < 0 || outcomes_ == nullptr) return nullptr;
   RaceOutcome& entry = outcomes_[static_cast<size_t>(index)];
   const auto set = static_cast<size_t>(index / kOrderedPairs);
-  // A short run needs a race or two of a set of paces, a long one most of
-  // them; the whole set costs about what ten single races do. So single
-  // races first, and the whole set once a few have been needed.
-  constexpr uint8_t kSinglesBeforeWhole = 4;
   if (!filled_.empty() && filled_[set] != kAllFilled && entry.frames == 0) {
-    if (filled_[set] < kSinglesBeforeWhole) {
+    if (filled_[set] < singlesBeforeWhole_) {
       entry = RaceOutcomeOf(in);
       ++filled_[set];
     } else {

@@ -99,9 +99,10 @@ class RaceTable {
   // Fills all 468,750 outcomes on `threads` threads. False with a message
   // when the threads can't be started; the table is then left empty.
   bool Build(int32_t threads, std::string& error, const Progress& progress = nullptr);
-  // Makes an empty table that Find fills one set of paces at a time, as
-  // races need them: for one thread only.
-  void StartFilledOnDemand();
+  // Makes an empty table that Find fills as races need it, for one thread
+  // only: a set of paces is filled whole once `singlesBeforeWhole` of its
+  // races have been run one by one (0: at the first).
+  void StartFilledOnDemand(int32_t singlesBeforeWhole);
   bool Built() const { return outcomes_ != nullptr; }
   // After Build only.
   const RaceOutcome& At(int32_t index) const { return outcomes_[static_cast<size_t>(index)]; }
@@ -118,6 +119,7 @@ class RaceTable {
   // whole set is. Empty when the table was built whole.
   static constexpr uint8_t kAllFilled = 255;
   mutable std::vector<uint8_t> filled_;
+  uint8_t singlesBeforeWhole_ = 0;
 };
 
 // All 30 races of one set of paces, written to out[0..29] in index order.

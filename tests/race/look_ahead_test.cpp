@@ -247,3 +247,43 @@ TEST(StepBlink, ManyFramesAtOnceMatchOneAtATime) {
 
 }  // namespace
 }  // namespace tavlo::test
+
+namespace tavlo::test {
+namespace {
+
+// Filled on demand, one race at a time or a whole set at once, the table
+// holds the races the outcome function runs.
+TEST(RaceTable, FilledOnDemandHoldsEveryRaceItIsAskedFor) {
+  std::mt19937 gen(5);
+  std::uniform_int_distribution<int32_t> any(0, kRaceInputCount - 1);
+  for (int32_t singles : {0, 4}) {
+    RaceTable table;
+    table.StartFilledOnDemand(singles);
+    ASSERT_TRUE(table.Built());
+    for (int n = 0; n < 60; ++n) {
+      // Neighbours share a set of paces, so sets fill in both ways.
+      const int32_t index =
+          n % 2 == 0 ? any(gen) : std::min(kRaceInputCount - 1, any(gen) / 30 * 30 + n % 30);
+      for (int again = 0; again < 2; ++again) {
+        const RaceOutcome* got = table.Find(RaceInputsAt(index));
+        ASSERT_NE(got, nullptr);
+        const RaceOutcome want = RaceOutcomeOf(RaceInputsAt(index));
+        ASSERT_EQ(got->frames, want.frames) << singles << " " << index;
+        ASSERT_EQ(got->leader, want.leader);
+        ASSERT_EQ(got->runnerUp, want.runnerUp);
+        ASSERT_EQ(got->end.horseX, want.end.horseX);
+        ASSERT_EQ(got->end.horseY, want.end.horseY);
+        ASSERT_EQ(got->end.orderByY, want.end.orderByY);
+      }
+    }
+  }
+  RaceInputs bad = RaceInputsAt(0);
+  bad.winSecond = bad.winFirst;
+  RaceTable table;
+  EXPECT_EQ(table.Find(RaceInputsAt(0)), nullptr) << "not built";
+  table.StartFilledOnDemand(4);
+  EXPECT_EQ(table.Find(bad), nullptr);
+}
+
+}  // namespace
+}  // namespace tavlo::test

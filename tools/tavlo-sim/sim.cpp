@@ -23,6 +23,9 @@ namespace tavlo::sim {
 namespace {
 
 constexpr int32_t kNeverWins = 125;  // odds from this value up are never chosen
+// Runs at least this long fill the race table a whole set of paces at a
+// time from the first race of each set.
+constexpr int64_t kWholeSetsFrom = 150000;
 // The page scrolls take under 20 frames each.
 constexpr int32_t kMaxScrollFrames = 200;
 constexpr size_t kMaxSamples = 20;
@@ -537,7 +540,9 @@ bool Run(const Options& opt, Report& report, std::string& error, const Progress&
         fill = [&](int64_t done, int64_t total) { progress("race table", done, total); };
       if (!table->Build(opt.jobs, error, fill)) return false;
     } else {
-      table->StartFilledOnDemand();
+      // A short run needs a race or two of a set of paces, a long one most
+      // of them; a whole set costs about what ten single races do.
+      table->StartFilledOnDemand(opt.rounds >= kWholeSetsFrom ? 0 : 4);
     }
   }
   auto sim = std::make_unique<Simulation>(opt, report, table.get());

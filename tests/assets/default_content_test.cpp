@@ -329,12 +329,15 @@ TEST_F(DefaultPack, BoardCellsLieUnderThePointerRectangles) {
       // Well inside each corner too, so a shifted or shrunken cell shows.
       EXPECT_EQ(at(columns[c][0] + 2, rows[r][0] + 2), cell);
       EXPECT_EQ(at(columns[c][1] - 2, rows[r][1] - 2), cell);
-      // The gap to the right and below, where there is a neighbour.
+      // The gap to the right and the first row of the gap below, where there
+      // is a neighbour. (Row 5's cell is painted up from where its odds are
+      // drawn, five picture rows above its pointer rectangle, so only the
+      // top of the gap above it is border.)
       if (r + c + 1 <= 6) {
         EXPECT_EQ(at((columns[c][1] + columns[c + 1][0]) / 2.0 + 0.5, cy), border);
       }
       if (r + 1 + c <= 6) {
-        EXPECT_EQ(at(cx, (rows[r][1] + rows[r + 1][0]) / 2.0 + 0.5), border);
+        EXPECT_EQ(at(cx, rows[r][1] + 0.5), border);
       }
     }
 }

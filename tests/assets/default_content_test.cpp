@@ -3,6 +3,8 @@
 // pointer, and the track joins up wherever the camera can look.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -547,9 +549,8 @@ TEST_F(Track, SeamCheckCatchesAMisplacedRail) {
   EXPECT_FALSE(Joins(Compose(4600, 300, turned), false, 406, 4600, 4784));
 }
 
-TEST_F(DefaultPack, GallopLoopHasNoJumpAtItsSeam) {
-  const auto& b = entries_->at("horseRun.wav");
-  // Walk the chunks to the samples.
+// The 16-bit samples of a mono wave entry.
+std::vector<int> Samples(const std::vector<uint8_t>& b) {
   size_t at = 12, data = 0, size = 0;
   while (at + 8 <= b.size()) {
     const size_t n =
@@ -561,10 +562,15 @@ TEST_F(DefaultPack, GallopLoopHasNoJumpAtItsSeam) {
     }
     at += 8 + n + (n & 1);
   }
-  ASSERT_GT(size, 2000u);
   std::vector<int> s(size / 2);
   for (size_t i = 0; i < s.size(); ++i)
     s[i] = static_cast<int16_t>(b[data + 2 * i] | (b[data + 2 * i + 1] << 8));
+  return s;
+}
+
+TEST_F(DefaultPack, GallopLoopHasNoJumpAtItsSeam) {
+  const std::vector<int> s = Samples(entries_->at("horseRun.wav"));
+  ASSERT_GT(s.size(), 1000u);
   std::vector<int> steps;
   for (size_t i = 1; i < s.size(); ++i) steps.push_back(std::abs(s[i] - s[i - 1]));
   std::nth_element(steps.begin(), steps.begin() + steps.size() * 9 / 10, steps.end());
@@ -572,6 +578,30 @@ TEST_F(DefaultPack, GallopLoopHasNoJumpAtItsSeam) {
   EXPECT_LE(std::abs(s.front() - s.back()), usualStep) << "jump where the loop wraps";
   EXPECT_LE(std::abs(s.front()), usualStep);
   EXPECT_LE(std::abs(s.back()), usualStep);
+}
+
+// The start sound is the only cue between the gates opening and the gallop
+// loop near the turn, about ten seconds later at race pace: after the crash
+// the crowd must carry that whole stretch, then fade out rather than stop.
+TEST_F(DefaultPack, StartSoundCarriesTheOutStraightAndFadesOut) {
+  const std::vector<int> s = Samples(entries_->at("start_sound.wav"));
+  constexpr size_t kRate = 22050;
+  ASSERT_GT(s.size(), kRate);
+  auto rms = [&](double from, double to) {
+    const size_t a = std::min(s.size(), static_cast<size_t>(from * kRate));
+    const size_t b = std::min(s.size(), static_cast<size_t>(to * kRate));
+    double sum = 0;
+    for (size_t i = a; i < b; ++i) sum += static_cast<double>(s[i]) * s[i];
+    return b > a ? std::sqrt(sum / static_cast<double>(b - a)) : 0.0;
+  };
+  const double crash = rms(0, 0.15);
+  EXPECT_GT(crash, 1000) << "no gate crash at the start";
+  // Heard in every second of the straight, with no dip to silence.
+  for (double t = 0.5; t < 8.5; t += 0.5) EXPECT_GT(rms(t, t + 0.5), 1000) << "quiet at " << t;
+  const double held = rms(4, 8);
+  EXPECT_LT(rms(10, 10.5), held * 0.6) << "does not fade as the gallop takes over";
+  const double tail = rms(static_cast<double>(s.size()) / kRate - 0.2, 1e9);
+  EXPECT_LT(tail, held * 0.1) << "stops instead of fading out";
 }
 
 }  // namespace

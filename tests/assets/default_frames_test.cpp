@@ -291,6 +291,29 @@ TEST_F(DefaultGame, WidestNumbersFitTheirBoxesOnTheirBoxesOwnColour) {
   }
 }
 
+// The scrolling message is drawn at y 80 in 18 points (Arial or a face of
+// its size: outlined capitals from y 84, descenders to 107). On both pages
+// the rows it crosses hold nothing but one flat colour, so no gold rule of
+// the header or the body runs through the text.
+TEST_F(DefaultGame, MessageBandHoldsNoRuleOnEitherPage) {
+  g.cycle.roundState = RoundState::ToBoard;
+  for (int32_t cameraY : {0, 390}) {
+    SCOPED_TRACE(cameraY);
+    g.cycle.cameraX = 0;
+    g.cycle.cameraY = cameraY;
+    DrawViewBackground(g);
+    DrawBoardPage(g);
+    DrawRecapPage(g);
+    const uint16_t band = At(0, 82);
+    int stray = 0;
+    for (int y = 82; y <= 108; ++y)
+      for (int x = 0; x < 496; ++x) stray += At(x, y) != band;
+    EXPECT_EQ(stray, 0);
+    EXPECT_NE(At(248, 80), band) << "the header should reach down to the band";
+    EXPECT_NE(At(248, 110), band) << "the body should start right below the band";
+  }
+}
+
 // The check itself must see a number on a band: the stake of the last
 // board row drawn four rows lower runs onto the frame below the cell, and
 // an eighth digit of credits onto the box's border.

@@ -107,8 +107,9 @@ bool InCellFrame(int bx, int by) {
 
 void PaintBoardBody(Picture& data) {
   // Drawn at world y 103; sheet y = world y - 14. The top rows are left to
-  // the scrolling message, which runs across the picture from y 80 down to
-  // about y 108: no gold line may cross them.
+  // the scrolling message, drawn from y 80 at 18 points: with an Arial-sized
+  // face its outlined capitals start at 84 and its descenders end at 107. No
+  // gold line may cross rows 82 to 108.
   constexpr int kTop = 89;
   constexpr double kWorld = 103;
   constexpr double kFrameTop = 110;
@@ -117,7 +118,7 @@ void PaintBoardBody(Picture& data) {
     PanelGradient(cr, 0, kFrameTop, 496, 349 - kFrameTop, Rgb{24, 76, 46}, Rgb{12, 48, 28});
     GoldFrame(cr, 0, kFrameTop, 496, 349 - kFrameTop, 8);
     // Title tab under the page title of the text sheet (world 112, 105).
-    RoundedRect(cr, 104.5, 108.5, 160, 15, 4);
+    RoundedRect(cr, 104.5, 109.5, 160, 14, 4);
     SetColour(cr, kBoardDeep);
     cairo_fill_preserve(cr);
     SetColour(cr, kGoldDark);
@@ -331,8 +332,10 @@ Picture MakeTextSheet() {
   for (int s = 0; s < 4; ++s)
     for (int d = 0; d < 10; ++d)
       PaintSmallDigit(text, 16 * d, 15 * s, s == 3 ? 0 : 1, d, kDigitFill[s]);
+  // The result rows' dash stands at 388, between the first horse's ink
+  // (ending at 380) and the second's (from 401): inked 388 to 393.
   for (int j = 5; j <= 7; ++j)
-    for (int i = 1; i <= 8; ++i) text.At(164 + i, 15 + j) = kDigitFill[1];
+    for (int i = 0; i <= 5; ++i) text.At(164 + i, 15 + j) = kDigitFill[1];
   // Page titles, inked in rows 6 to 13 so that they stay below the
   // scrolling message; they sit on the title tab of the page body.
   PaintLabel(text, 0, 60, 145, 15, "BETTING BOARD", 11, 145 - 8, 10, kGold);

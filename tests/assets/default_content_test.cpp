@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -510,6 +511,34 @@ TEST_F(Track, HomeStraightJoinsAtEvery512PixelStepAndAtTheFinish) {
   // Where the outer rail's first piece meets its repeat.
   const View v = Compose(4450, 740);
   EXPECT_LE(BreaksAcrossColumn(v, 4616, 740, 1089), kTolerance);
+}
+
+// Off the turn the camera drops to the home straight ((4600, 600) down and
+// left by 5 a frame to y 740, then left by 25 a frame), and the outer rail
+// comes into view with its right end on screen: nothing is drawn right of
+// world x 4907. Wherever that end shows, the rail must end on its end post
+// (which rises above the bar) rather than stop in mid-air.
+TEST_F(Track, OuterRailEndsOnAPostWhereverTheTurnExitShowsIt) {
+  std::vector<std::array<int, 2>> cameras;
+  for (int cx = 4600, cy = 600; cy <= 740; cx -= 5, cy += 5) cameras.push_back({cx, cy});
+  for (int cx = 4435; cx > 4400; cx -= 25) cameras.push_back({cx, 740});
+  const int barRow = 1065, aboveBar = 1060;
+  int seen = 0;
+  for (const auto& [cx, cy] : cameras) {
+    if (cy + 348 < barRow) continue;  // the rail is still below the picture
+    const View v = Compose(cx, cy);
+    const uint16_t turf = v.At(cx + 495, cy + 100);
+    int end = -1;
+    for (int x = cx; x < cx + 496; ++x)
+      if (v.At(x, barRow) != turf) end = x;
+    if (end < 0 || end >= cx + 495) continue;  // no end in view
+    ++seen;
+    int post = 0;
+    for (int x = end - 12; x <= end; ++x) post += v.At(x, aboveBar) != turf;
+    EXPECT_GE(post, 3) << "rail ends in mid-air at x " << end << " seen from " << cx << "," << cy;
+  }
+  EXPECT_GT(seen, 2);
+  Dump(Compose(4475, 725), "turn-exit");
 }
 
 TEST_F(Track, TurnPiecesJoin) {

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -124,6 +126,22 @@ TEST_F(DefaultGame, EveryPixelOfEveryFrameIsDrawnByThatFrame) {
   ASSERT_EQ(g.cycle.roundState, RoundState::Recap);
   run();
   EXPECT_EQ(undrawnFrames, 0) << "frames with pixels left from an earlier frame";
+}
+
+// For looking at: a frame as a plain PPM under asset-views/ beside the tests.
+void WriteView(const Surface& s, const std::string& name) {
+  const std::string dir = std::string(TAVLO_BINARY_DIR) + "/asset-views";
+  std::filesystem::create_directories(dir);
+  FILE* f = std::fopen((dir + "/" + name + ".ppm").c_str(), "wb");
+  if (!f) return;
+  std::fprintf(f, "P6\n%d %d\n255\n", s.width, s.height);
+  for (uint16_t p : s.pixels) {
+    const unsigned char rgb[3] = {static_cast<unsigned char>((p >> 11) << 3),
+                                  static_cast<unsigned char>(((p >> 5) & 0x3F) << 2),
+                                  static_cast<unsigned char>((p & 0x1F) << 3)};
+    std::fwrite(rgb, 1, 3, f);
+  }
+  std::fclose(f);
 }
 
 // --- numbers and their boxes ---
@@ -281,6 +299,7 @@ TEST_F(DefaultGame, WidestNumbersFitTheirBoxesOnTheirBoxesOwnColour) {
       ++checked;
     }
   EXPECT_GT(checked, 9);
+  WriteView(g.media.backBuffer, "widest-numbers");
   // Seven digits in the status bar, every digit shape.
   for (int32_t v : Widest(9999999)) {
     g.accounts.credits = v;

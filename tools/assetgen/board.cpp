@@ -1,6 +1,7 @@
 // back.bmp, the board pages of data.bmp, text.bmp and num.bmp.
 #include <cmath>
 #include <string>
+#include <tuple>
 
 #include "pictures.h"
 #include "track.h"
@@ -338,8 +339,12 @@ Picture MakeTextSheet() {
     for (int i = 0; i <= 5; ++i) text.At(164 + i, 15 + j) = kDigitFill[1];
   // Page titles, inked in rows 6 to 13 so that they stay below the
   // scrolling message; they sit on the title tab of the page body.
-  PaintLabel(text, 0, 60, 145, 15, "BETTING BOARD", 11, 145 - 8, 10, kGold);
-  PaintLabel(text, 0, 75, 145, 15, "LAST RACE", 11, 145 - 28, 10, Rgb{250, 240, 200});
+  // Centred on the tab, whose middle is 72.5 columns into the region.
+  for (const auto& [y, title, fill] :
+       {std::tuple{60, "BETTING BOARD", kGold}, std::tuple{75, "LAST RACE", Rgb{250, 240, 200}}}) {
+    PaintKeyed(text, 0, y, 145, 15, kBoardDeep,
+               [&](cairo_t* cr) { CentredText(cr, title, 72.5, 10, 11, fill, kBoardDeep, 0); });
+  }
   // Status labels, right-aligned over their numbers, inked in rows 3 to 11.
   PaintLabel(text, 2, 105, 46, 15, "WIN", 11, 45, 7.5, kGold);
   PaintLabel(text, 50, 105, 78, 15, "CREDITS", 11, 76, 7.5, kGold);

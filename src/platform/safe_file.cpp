@@ -159,12 +159,10 @@ std::string FileKindText(mode_t mode) {
   return "a special file";
 }
 
-bool ReadRegularFile(const std::string& path, std::vector<uint8_t>& out, size_t maxBytes,
-                     std::string* error, uint64_t* fileSize) {
-  out.clear();
+int OpenRegularFile(const std::string& path, std::string* error) {
   auto fail = [&](const std::string& why) {
     if (error) *error = why;
-    return false;
+    return -1;
   };
   // Looked at before it is opened: opening some devices does something.
   struct stat st {};
@@ -179,6 +177,20 @@ bool ReadRegularFile(const std::string& path, std::vector<uint8_t>& out, size_t 
     close(fd);
     return fail(path + " is " + FileKindText(st.st_mode) + ", not a regular file");
   }
+  return fd;
+}
+
+bool ReadRegularFile(const std::string& path, std::vector<uint8_t>& out, size_t maxBytes,
+                     std::string* error, uint64_t* fileSize) {
+  out.clear();
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
+  const int fd = OpenRegularFile(path, error);
+  if (fd < 0) return false;
+  struct stat st {};
+  fstat(fd, &st);
   if (fileSize) *fileSize = static_cast<uint64_t>(st.st_size);
   uint8_t chunk[4096];
   while (out.size() < maxBytes) {

@@ -28,6 +28,10 @@ std::string FileKindText(mode_t mode);
 bool ReadRegularFile(const std::string& path, std::vector<uint8_t>& out, size_t maxBytes,
                      std::string* error = nullptr, uint64_t* fileSize = nullptr);
 
+// Opens a regular file for reading (close-on-exec), refusing anything else
+// without blocking on it. -1 with `error` set on failure.
+int OpenRegularFile(const std::string& path, std::string* error = nullptr);
+
 // Where a save of `path` goes: the path itself, or the file at the end of its
 // chain of links. The file may be missing (a new file), but a link to nothing
 // is refused, as is anything but a regular file, a file without any write

@@ -5,11 +5,10 @@
 #include <cstdint>
 #include <string>
 
+#include "data/folder_lock.h"
 #include "game/game.h"
 
 namespace tavlo {
-
-constexpr const char* kLockFileName = ".tavlo.lock";
 
 // The load event: seeds, records the folder, refuses a second instance,
 // runs StartGame and closes the window (which runs ShutdownGame). Returns

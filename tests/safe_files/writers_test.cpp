@@ -47,7 +47,7 @@ struct Writer {
   std::function<ToolRun(const std::string& dir, const std::string& inputs)> run;
   // Whether the new bytes are what this writer writes.
   std::function<bool(const std::string& bytes)> wrote;
-  std::vector<std::string> alsoWritten;  // other files it may make in the folder
+  std::vector<std::string> alsoWritten;  // other files it may make, from the scratch root
 };
 
 std::vector<Writer> Writers() {
@@ -59,7 +59,7 @@ std::vector<Writer> Writers() {
          return RunTool("tavlo-settings", {"set", d + "TAVLO.opt", "betUnit=20"});
        },
        [](const std::string& b) { return b == SettingsFile(20); },
-       {".tavlo.lock"}},
+       {"game/.tavlo.lock", "other/.tavlo.lock"}},
       {"init --force",
        "TAVLO.opt",
        SettingsFile(30),
@@ -67,7 +67,7 @@ std::vector<Writer> Writers() {
          return RunTool("tavlo-settings", {"init", d, "--force"});
        },
        [](const std::string& b) { return b == SettingsFile(); },
-       {".tavlo.lock", "GameTable.dat"}},
+       {"game/.tavlo.lock", "game/GameTable.dat"}},
       {"pack create",
        "out.dat",
        "an old pack",
@@ -154,7 +154,7 @@ TEST(Writers, HostileTargets) {
       ASSERT_FALSE(r.timedOut) << "the writer blocked";
       const auto after = FolderState({dir, other});
       std::vector<std::string> allowed;
-      for (const std::string& f : w.alsoWritten) allowed.push_back(dir + f);
+      for (const std::string& f : w.alsoWritten) allowed.push_back(root.File(f));
       if (t.replaced) {
         EXPECT_EQ(r.status, 0) << r.err;
         const std::string real = other + "real";

@@ -63,7 +63,7 @@ TEST(KillDuringSave, FilesAreAlwaysTheOldOrTheNewVersion) {
   // a busy machine: the kills spread over several pairs.
   std::uniform_int_distribution<int> delayUs(0, 8000);
   int sawNew = 0;
-  constexpr int kRounds = 200;
+  constexpr int kRounds = 1000;
   for (int round = 0; round < kRounds; ++round) {
     pid_t child = fork();
     ASSERT_GE(child, 0);

@@ -1,6 +1,9 @@
 #include "data/file_codec.h"
 
 #include <algorithm>
+#include <cerrno>
+
+#include "platform/safe_file.h"
 
 namespace tavlo {
 
@@ -194,17 +197,29 @@ Settings DefaultSettings(int codePage) {
   return s;
 }
 
-std::string InitHint(const std::string& programFolder, bool replacing) {
-  std::string folder = programFolder.empty() ? "." : programFolder;
-  if (!ShellSafe(folder)) {
-    std::string quoted = "'";
-    for (char c : folder) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    folder = quoted + "'";
-  }
-  if (replacing)
-    return "To replace both files with working ones, run: tavlo-settings init " + folder +
-           " --force";
+std::string InitHint(const std::string& programFolder, const std::string& inTheWay) {
+  auto quoted = [](std::string text) {
+    if (ShellSafe(text)) return text;
+    std::string q = "'";
+    for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+  };
+  const std::string folder = quoted(programFolder.empty() ? "." : programFolder);
+  // init never replaces what is not a file of its kind, so that goes first.
+  if (!inTheWay.empty())
+    return "Move " + quoted(inTheWay) + " aside, then run: tavlo-settings init " + folder;
   return "To create working files, run: tavlo-settings init " + folder;
+}
+
+std::string ReadFailure(const std::string& what, const std::string& path, const std::string& folder,
+                        const std::string& error) {
+  std::string line = "The " + what + " " + path + " cannot be used: ";
+  line += error.empty() ? "it cannot be read" : error;
+  line += ". ";
+  // Created where missing; moved aside where something else has the name.
+  if (error.find(FileErrorText(ENOENT)) != std::string::npos) return line + InitHint(folder);
+  if (error.find("not a regular file") != std::string::npos) return line + InitHint(folder, path);
+  return line;
 }
 
 }  // namespace tavlo

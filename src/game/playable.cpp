@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "game/game.h"
+
 namespace tavlo {
 
 namespace {

@@ -9,12 +9,9 @@
 
 namespace tavlo {
 
-// The credits every run starts with.
-constexpr int32_t kStartingCredits = 10000;
-
 // One line per setting that makes rounds unplayable, saying why ("betUnit is
 // 0: no stake can be placed"); empty when a race can be started from the
-// starting credits and every odds value can be shown.
+// credits a session starts with and every odds value can be shown.
 std::vector<std::string> UnplayableSettings(const Settings& s);
 
 }  // namespace tavlo

@@ -417,14 +417,14 @@ std::string UsableTempFolder(std::string* warning) {
 }
 
 int MakeAnonymousTempFile(const std::string& folder, const void* data, size_t count,
-                          std::string& error) {
+                          std::string& error, const std::string& prefix) {
   std::string dir = folder.empty() ? "./" : folder;
   if (dir.back() != '/') dir += '/';
   // No name at all where the file system allows it; otherwise the name goes
   // the moment the file exists.
   int fd = open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
-    std::string templ = dir + "tmpXXXXXX";
+    std::string templ = dir + prefix + "XXXXXX";
     std::vector<char> name(templ.begin(), templ.end());
     name.push_back('\0');
     fd = mkostemp(name.data(), O_CLOEXEC);

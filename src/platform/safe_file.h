@@ -100,8 +100,9 @@ std::string UsableTempFolder(std::string* warning = nullptr);
 // Returns the open descriptor (close-on-exec) or -1 with `error` set; the
 // file lives until the descriptor is closed, and can be opened by name
 // through DescriptorPath.
+// `prefix` starts the brief name where one is needed.
 int MakeAnonymousTempFile(const std::string& folder, const void* data, size_t count,
-                          std::string& error);
+                          std::string& error, const std::string& prefix = "tmp");
 std::string DescriptorPath(int fd);
 
 }  // namespace tavlo

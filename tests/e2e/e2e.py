@@ -390,7 +390,8 @@ def scenario_bad_files(args, display):
         ("GameTable.dat missing", remove("GameTable.dat"), "GameTable.dat", False),
         ("TAVLO.opt short", truncate("TAVLO.opt", 300), "TAVLO.opt", True),
         ("TAVLO.opt garbage of the wrong size", garbage("TAVLO.opt", 97), "TAVLO.opt", True),
-        ("TAVLO.opt unreadable (a folder)", make_dir("TAVLO.opt"), "TAVLO.opt", False),
+        ("TAVLO.opt unreadable (a folder)", make_dir("TAVLO.opt"), "TAVLO.opt", True),
+        ("TAVLO.opt too long", garbage("TAVLO.opt", 4096), "TAVLO.opt", True),
     ]
     for what, spoil, named, replace in cases:
         folder = GameFolder(args.game, args.bin)
@@ -411,8 +412,8 @@ def scenario_bad_files(args, display):
             check(rc != 0, f"{what}: the start-up ends with a non-zero status")
             check(named in err and "tavlo-settings init" in err,
                   f"{what}: the message names the file and how to make one ({err.strip()!r})")
-            check(("--force" in err) == replace,
-                  f"{what}: the way out replaces the file only when one is in the way")
+            check(("aside" in err) == replace,
+                  f"{what}: the way out moves the file aside only when one is in the way")
             after = {n: open(folder.file(n), "rb").read()
                      for n in ("TAVLO.opt", "GameTable.dat") if os.path.isfile(folder.file(n))}
             check(before == after, f"{what}: neither file was written")
@@ -561,6 +562,7 @@ def scenario_locks(args, display):
     mnt = mount_tmpfs("64m")
     try:
         folder = GameFolder(args.game, args.bin, base=mnt)
+        os.remove(folder.file(".tavlo.lock"))  # left by init; an existing one would serve
         subprocess.run(["mount", "-o", "remount,ro", mnt], check=True)
         rc, err = start_refused(folder)
         check(rc == 3 and "the file system is read-only" in err and folder.path in err
@@ -572,6 +574,7 @@ def scenario_locks(args, display):
     # A folder the user may not write in.
     folder = GameFolder(args.game, args.bin)
     try:
+        os.remove(folder.file(".tavlo.lock"))
         os.chmod(folder.path, 0o555)
         rc, err = start_refused(folder, user="nobody")
         check(rc == 3 and "permission denied (the folder is not writable by you)" in err,

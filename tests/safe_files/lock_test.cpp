@@ -10,8 +10,8 @@
 
 #include <filesystem>
 
-#include "file_state.h"
 #include "platform/safe_file.h"
+#include "support/file_state.h"
 #include "support/test_game.h"
 
 extern char** environ;

@@ -10,8 +10,8 @@
 #include <functional>
 
 #include "data/file_codec.h"
-#include "file_state.h"
 #include "pack/pack_writer.h"
+#include "support/file_state.h"
 #include "support/test_game.h"
 #include "tool_run.h"
 

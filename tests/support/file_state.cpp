@@ -1,4 +1,4 @@
-#include "file_state.h"
+#include "support/file_state.h"
 
 #include <fcntl.h>
 #include <grp.h>

@@ -40,10 +40,10 @@ bool SaveCreditsToTable(Game& g) {
 
 bool SaveSettingsFile(Game& g) {
   if (!g.persist.dataLoaded) return true;
-  return NoteSave(g.persist, WriteSettingsFile(g.platform.files, g.platform.system,
-                                               g.shell.programFolder,
-                                               g.platform.system.AnsiCodePage(), g.settings,
-                                               g.record, g.controller));
+  return NoteSave(
+      g.persist,
+      WriteSettingsFile(g.platform.files, g.platform.system, g.shell.programFolder,
+                        g.platform.system.AnsiCodePage(), g.settings, g.record, g.controller));
 }
 
 void DeriveController(Game& g) {

@@ -36,7 +36,8 @@ std::string ReadPackEntry(FileService& files, const std::string& packPath, const
     const std::string folder = files.TempFolder();
     if (!folder.empty()) return fail("cannot make a temporary file in " + folder);
     const std::string why = files.TempFolderProblem();
-    return fail(why.empty() ? "there is no temporary folder to extract the pack's entries to" : why);
+    return fail(why.empty() ? "there is no temporary folder to extract the pack's entries to"
+                            : why);
   }
   if (!files.WriteFileBytes(path, bytes.data(), bytes.size())) {
     files.DeleteFile(path);  // a half-written file would be left for nobody

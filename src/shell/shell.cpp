@@ -111,8 +111,8 @@ bool StartUp(Game& g) {
   // Settings with which no round can be played are the operator's to fix;
   // the game says so and plays by them.
   for (const std::string& why : UnplayableSettings(g.settings))
-    p.system.PrintError("tavlo: warning: " + DataFilePath(g.shell.programFolder, kSettingsFileName) +
-                        ": " + why);
+    p.system.PrintError(
+        "tavlo: warning: " + DataFilePath(g.shell.programFolder, kSettingsFileName) + ": " + why);
   StartSession(g);
   return true;
 }
@@ -126,7 +126,8 @@ PackAccess StartUpPack(Game& g) {
   SystemService& system = g.platform.system;
   FileService& files = g.platform.files;
   // A TMPDIR passed over; when there is no folder at all the extractions say so.
-  if (const std::string why = files.TempFolderProblem(); !why.empty() && !files.TempFolder().empty())
+  if (const std::string why = files.TempFolderProblem();
+      !why.empty() && !files.TempFolder().empty())
     system.PrintError("tavlo: " + why);
   // Each problem is told once, however many entries it spoils.
   auto told = std::make_shared<std::set<std::string>>();

@@ -50,8 +50,29 @@ struct Writer {
   std::vector<std::string> alsoWritten;  // other files it may make, from the scratch root
 };
 
+// The game's exit save of TAVLO.opt, in this process on the headless
+// platform, as a run that loaded its files writes it.
+ToolRun GameSave(const std::string& dir) {
+  TestGame t;
+  t.p.programFolder = dir;
+  t.g.shell.programFolder = dir;
+  t.g.persist.dataLoaded = true;
+  t.g.settings = DefaultSettings(1252);
+  t.g.settings.betUnit = 40;
+  ToolRun r;
+  r.status = SaveSettingsFile(t.g) ? 0 : 1;
+  for (const std::string& e : t.p.errors) r.err += e + "\n";
+  return r;
+}
+
 std::vector<Writer> Writers() {
   return {
+      {"game save",
+       "TAVLO.opt",
+       SettingsFile(),
+       [](const std::string& d, const std::string&) { return GameSave(d); },
+       [](const std::string& b) { return b == SettingsFile(40); },
+       {}},
       {"set",
        "TAVLO.opt",
        SettingsFile(),

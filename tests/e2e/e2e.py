@@ -153,9 +153,11 @@ def answer_boxes(game, timeout=20):
     while game.proc.poll() is None and time.time() < deadline:
         time.sleep(0.5)
         for w in game.x("search", "--onlyvisible", "--name", "", check_rc=False).split():
+            if w == game.window:
+                continue
+            answered = answered or game.proc.poll() is None
             game.x("windowfocus", "--sync", w, check_rc=False)
             game.x("key", "Return", check_rc=False)
-            answered = answered or game.proc.poll() is None
     return answered
 
 
@@ -535,10 +537,10 @@ def scenario_full_folder(args, display):
         game.key("Escape")
         shown = answer_boxes(game)
         rc, err = game.wait_exit(5)
-        check(shown, "a message box tells of the failed save")
-        check(rc != 0, f"the exit status is not 0 ({rc})")
+        check(rc != 0, f"the exit status is not 0 ({rc}, {err.strip()!r})")
         check("the disk is full" in err and ("TAVLO.opt" in err or "GameTable.dat" in err),
               f"stderr names the file and the cause ({err.strip()!r})")
+        check(shown, "a message box tells of the failed save")
         after = {n: open(folder.file(n), "rb").read() for n in names}
         check(before == after, "the old files are intact")
         check(sorted(os.listdir(folder.path)) == sorted(["tavlo", "TAVLO.dat", ".tavlo.lock",

@@ -24,6 +24,7 @@
 #include "data/file_codec.h"
 #include "pack/pack.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/safe_file.h"
 #include "shell/shell.h"
 
 namespace fs = std::filesystem;
@@ -255,6 +256,14 @@ int main(int argc, char** argv) {
   if (table.empty()) table = (fs::path(o.opt).parent_path() / kGameTableFileName).string();
   // Checked before they are copied, so a message names the user's files
   // rather than copies in a folder that is gone by then.
+  {
+    std::vector<uint8_t> none;
+    std::string why;
+    if (!ReadRegularFile(o.pack, none, 0, &why)) {
+      std::fprintf(stderr, "tavlo-frames: %s\n", why.c_str());
+      return 1;
+    }
+  }
   for (const auto& [path, settings] : {std::pair{o.opt, true}, std::pair{o.table, false}}) {
     if (path.empty()) continue;
     if (const std::string why = CheckDataFileToRead(path, settings); !why.empty()) {

@@ -264,9 +264,9 @@ bool SafeReplaceFile(const std::string& path, const void* data, size_t count, st
   const std::string tmp(name.data());
   bool ok = true;
   if (t.exists && (t.owner != geteuid() || t.group != getegid())) {
-    // Keep the owner where we may; a plain user keeps what is allowed.
-    if (fchown(fd, t.owner, t.group) != 0 && fchown(fd, static_cast<uid_t>(-1), t.group) != 0) {
-    }
+    // The old file's owner and group where we may set them; a plain user
+    // may keep only the group, and not always that. Neither is an error.
+    if (fchown(fd, t.owner, t.group) != 0) (void)!fchown(fd, static_cast<uid_t>(-1), t.group);
   }
   if (fchmod(fd, t.mode) != 0) {
     err = errno;

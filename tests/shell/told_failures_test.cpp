@@ -341,7 +341,7 @@ TEST(StartUp, EachPackProblemIsToldOnceAndTheGameGoesOn) {
     t.p.tempFolder = temp.path();
     c.spoil(dir.path(), t);
     t.QuitAtOnce();
-    EXPECT_EQ(RunGame(t.g), 0) << "the game goes on as designed";
+    EXPECT_EQ(RunGame(t.g), 0) << "the game goes on";
     if (tmpdir)
       setenv("TMPDIR", keep.c_str(), 1);
     else
@@ -376,7 +376,7 @@ TEST(StartUp, UnplayableSettingsAreWarnedOfAndTheGamePlaysOn) {
       << warnings[0];
   EXPECT_NE(warnings[1].find("oddsSet[4] is -8"), std::string::npos) << warnings[1];
   EXPECT_EQ(ReadAll(dir.File(kSettingsFileName)), std::string(opt.begin(), opt.end()))
-      << "played as designed and written back as read";
+      << "played on, and written back as read";
 }
 
 }  // namespace

@@ -50,6 +50,7 @@ struct RoundRecord {
 struct PersistState {
   bool dataLoaded = false;
   std::string loadError;  // why the start-up load failed ("" when it did not)
+  std::string saveError;  // the lines of the saves that failed, since it was last cleared
 };
 
 // The payout balance controller. Its stored progress (givingPhase,
@@ -84,15 +85,16 @@ struct Rng {
 // a missing, short or unreadable file fills nothing.
 std::string ReadSettingsFile(FileService& files, const std::string& folder, int codePage,
                              Settings& settings, RoundRecord& record, Controller& controller);
-// False (with the line printed) when the save failed; the old file is kept.
-bool WriteSettingsFile(FileService& files, SystemService& system, const std::string& folder,
-                       int codePage, const Settings& settings, const RoundRecord& record,
-                       const Controller& controller);
+// Each writer returns "" or, when the save failed, the line it printed,
+// which names the file and the cause; the old file is kept.
+std::string WriteSettingsFile(FileService& files, SystemService& system, const std::string& folder,
+                              int codePage, const Settings& settings, const RoundRecord& record,
+                              const Controller& controller);
 
 // --- GameTable record ---
 std::string ReadGameTable(FileService& files, const std::string& folder, GameTableRecord& table);
-bool WriteGameTable(FileService& files, SystemService& system, const std::string& folder,
-                    const GameTableRecord& table);
+std::string WriteGameTable(FileService& files, SystemService& system, const std::string& folder,
+                           const GameTableRecord& table);
 
 // --- random and ordering ---
 void SeedRandom(Rng& rng, float secondsSinceMidnight);

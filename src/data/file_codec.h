@@ -93,8 +93,16 @@ std::string TrimSpaces(const std::string& text);
 
 // The data file's path in the program folder.
 std::string DataFilePath(const std::string& folder, const char* fileName);
-// How to make working files in the folder; `replacing` when a bad file is
-// in the way.
-std::string InitHint(const std::string& folder, bool replacing = false);
+// How to make working files in the folder; `inTheWay` names a file that
+// has a data file's name but is not one.
+std::string InitHint(const std::string& folder, const std::string& inTheWay = "");
+// For a tool about to read a data file the user named: "" when it is a
+// regular file of the right size (a GameTable.dat may be shorter, as the
+// game reads it), or why not, naming the user's file.
+std::string CheckDataFileToRead(const std::string& path, bool settingsFile);
+// The start-up message for a data file that could not be read: the file,
+// the cause, and the way out.
+std::string ReadFailure(const std::string& what, const std::string& path, const std::string& folder,
+                        const std::string& error);
 
 }  // namespace tavlo

@@ -70,7 +70,8 @@ void DrawResultRow(Game& g, int r, int16_t top) {
 
 }  // namespace
 
-void DrawViewBackground(Game& g) { DrawSprite(g.media, g.sheets.backSheet, 0, 0, 496, 348, 0, 0); }
+// Rows 0 to 348: the last row above the status bar is drawn every frame too.
+void DrawViewBackground(Game& g) { DrawSprite(g.media, g.sheets.backSheet, 0, 0, 496, 349, 0, 0); }
 
 void DrawNumber(Game& g, int32_t value, int16_t x, int16_t y, int16_t style) {
   // Digits only: a sign is never drawn. Widened so that the lowest value

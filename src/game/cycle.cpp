@@ -1,5 +1,6 @@
 // The round cycle: keys, the frame sequence, the page scrolls and the race
 // camera.
+#include "game/checked.h"
 #include "game/game.h"
 #include "game/race_table.h"
 
@@ -31,6 +32,21 @@ void RefundRoundStakes(Game& g) {
   // bets and roundBetTotal stay as they are; only the credits come back.
   if (a.roundBetTotal > 0) a.credits += a.roundBetTotal;
   UpdatePayoutController(g);
+}
+
+void SettleRoundOnClose(Game& g) {
+  if (g.cycle.roundState == RoundState::Betting) {
+    RefundRoundStakes(g);
+    return;
+  }
+  // Once a race is over its win is the player's, though only the next round
+  // reset would pay it: pay it now, as that reset does, before the save.
+  Accounts& a = g.accounts;
+  if (a.roundWin > 0) {
+    a.credits = AddClamped(a.credits, a.roundWin);
+    a.roundWin = 0;
+    UpdatePayoutController(g);
+  }
 }
 
 void HandleKeys(Game& g) {

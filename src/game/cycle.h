@@ -63,7 +63,10 @@ void StepBlink(RoundCycle& c, int32_t frames);
 // done) otherwise.
 bool RunKnownRace(Game& g, const RaceOutcome& out);
 // Gives back the round's stakes and updates the controller: what Esc does
-// in Betting before it quits (a close request does the same).
+// in Betting before it quits.
 void RefundRoundStakes(Game& g);
+// A close request from the window system: in Betting the stakes come back
+// (as with Esc); after a race its win, not yet paid, goes into credits.
+void SettleRoundOnClose(Game& g);
 
 }  // namespace tavlo

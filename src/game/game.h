@@ -62,8 +62,9 @@ struct Game {
 // persist.loadError set) when a file is missing, short or unreadable;
 // dataLoaded then stays clear.
 bool LoadPersistentData(Game& g);
-// The saves write only files that were read completely at start.
-void SaveCreditsToTable(Game& g);
+// The saves write only files that were read completely at start. A failed
+// save adds its line to persist.saveError and returns false.
+bool SaveCreditsToTable(Game& g);
 bool SaveSettingsFile(Game& g);
 
 // --- the session start: what every start of play runs ---

@@ -20,16 +20,30 @@ bool LoadPersistentData(Game& g) {
   return true;
 }
 
-void SaveCreditsToTable(Game& g) {
+namespace {
+
+bool NoteSave(PersistState& ps, const std::string& failure) {
+  if (failure.empty()) return true;
+  if (!ps.saveError.empty()) ps.saveError += "\n";
+  ps.saveError += failure;
+  return false;
+}
+
+}  // namespace
+
+bool SaveCreditsToTable(Game& g) {
   g.table.savedCredits = g.accounts.credits;
-  if (!g.persist.dataLoaded) return;
-  WriteGameTable(g.platform.files, g.platform.system, g.shell.programFolder, g.table);
+  if (!g.persist.dataLoaded) return true;
+  return NoteSave(g.persist, WriteGameTable(g.platform.files, g.platform.system,
+                                            g.shell.programFolder, g.table));
 }
 
 bool SaveSettingsFile(Game& g) {
   if (!g.persist.dataLoaded) return true;
-  return WriteSettingsFile(g.platform.files, g.platform.system, g.shell.programFolder,
-                           g.platform.system.AnsiCodePage(), g.settings, g.record, g.controller);
+  return NoteSave(
+      g.persist,
+      WriteSettingsFile(g.platform.files, g.platform.system, g.shell.programFolder,
+                        g.platform.system.AnsiCodePage(), g.settings, g.record, g.controller));
 }
 
 void DeriveController(Game& g) {

@@ -83,6 +83,9 @@ struct PackAccess {
   FileService& files;
   std::string packPath;
   std::function<void()> afterExtraction;
+  // Told why an entry could not be loaded (a missing or damaged pack, a
+  // missing entry, no temporary folder), once per entry.
+  std::function<void(const std::string&)> onProblem = nullptr;
 };
 
 // --- display, surfaces and presentation ---

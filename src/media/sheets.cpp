@@ -10,15 +10,24 @@ namespace tavlo {
 Sheet LoadSheet(const PackAccess& pack, VideoService& video, const std::string& name,
                 uint32_t colorKey) {
   Sheet sheet;
-  const std::string path = ReadPackEntry(pack.files, pack.packPath, name);
-  if (path.empty()) return sheet;
+  std::string problem;
+  const std::string path = ReadPackEntry(pack.files, pack.packPath, name, &problem);
+  if (path.empty()) {
+    if (pack.onProblem) pack.onProblem(problem);
+    return sheet;
+  }
   if (pack.afterExtraction) pack.afterExtraction();
   auto surface = std::make_shared<Surface>();
   const bool loaded = video.LoadBitmap(path, *surface);
   // Deleted whether or not it decoded: a failed picture must not leave its
   // temporary file behind.
   pack.files.DeleteFile(path);
-  if (!loaded) return sheet;
+  if (!loaded) {
+    if (pack.onProblem)
+      pack.onProblem("the entry \"" + name + "\" of the resource pack " + pack.packPath +
+                     " is not a picture that can be read");
+    return sheet;
+  }
   // The sizes are kept in 16 bits; a picture that doesn't fit would be
   // drawn with a wrapped size, so it counts as not loaded.
   if (surface->width > INT16_MAX || surface->height > INT16_MAX) return sheet;

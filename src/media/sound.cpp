@@ -17,12 +17,20 @@ void LoadSounds(SoundBank& bank, AudioService& audio, const PackAccess& pack,
   bank.loaded.fill(false);
   for (int i = 1; i <= bank.slotCount; ++i) {
     // Extracted even without a device, so the loading bar runs as usual.
-    const std::string path =
-        ReadPackEntry(pack.files, pack.packPath, names[static_cast<size_t>(i)]);
-    if (path.empty()) continue;
+    const std::string& name = names[static_cast<size_t>(i)];
+    std::string problem;
+    const std::string path = ReadPackEntry(pack.files, pack.packPath, name, &problem);
+    if (path.empty()) {
+      if (pack.onProblem) pack.onProblem(problem);
+      continue;
+    }
     if (pack.afterExtraction) pack.afterExtraction();
     bank.loaded[static_cast<size_t>(i)] = bank.deviceOpen && audio.LoadSound(i, path);
     pack.files.DeleteFile(path);
+    // Without a sound device nothing could be loaded, and nothing is wrong.
+    if (bank.deviceOpen && !bank.loaded[static_cast<size_t>(i)] && pack.onProblem)
+      pack.onProblem("the entry \"" + name + "\" of the resource pack " + pack.packPath +
+                     " is not a sound that can be read");
   }
 }
 

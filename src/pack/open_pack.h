@@ -11,7 +11,8 @@ namespace tavlo {
 
 class OpenPack {
  public:
-  OpenPack(FileService& p, const std::string& path) : p_(p), handle_(p.OpenForRead(path)) {
+  OpenPack(FileService& p, const std::string& path, std::string* error = nullptr)
+      : p_(p), handle_(p.OpenForRead(path, error)) {
     src_.size = handle_ >= 0 ? p.FileSize(handle_) : -1;
     src_.read = [this](int64_t offset, void* buffer, int64_t count) {
       return p_.ReadAt(handle_, offset, buffer, count);

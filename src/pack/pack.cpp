@@ -3,27 +3,45 @@
 
 #include "pack/open_pack.h"
 #include "pack/pack_reader.h"
+#include "platform/text_checks.h"
 
 namespace tavlo {
 
-std::string ReadPackEntry(FileService& files, const std::string& packPath,
-                          const std::string& name) {
+std::string ReadPackEntry(FileService& files, const std::string& packPath, const std::string& name,
+                          std::string* problem) {
+  auto fail = [&](const std::string& why) {
+    if (problem) *problem = why;
+    return std::string();
+  };
+  std::string entry = "\"";
+  entry += EscapeControlBytes(name);
+  entry += '"';
   std::vector<uint8_t> bytes;
   {
-    OpenPack pack(files, packPath);
-    if (!pack.open()) return "";
+    std::string error;
+    OpenPack pack(files, packPath, &error);
+    if (!pack.open()) return fail("the resource pack cannot be used: " + error);
     // Header and directory anew every time: nothing of the pack is kept.
     std::vector<PackRecord> records;
-    if (ReadPackDirectory(pack.source(), records) != PackError::None) return "";
+    if (const PackError e = ReadPackDirectory(pack.source(), records); e != PackError::None)
+      return fail("the resource pack " + packPath + " is damaged: " + PackErrorText(e));
     const PackRecord* rec = FindPackRecord(records, name);
-    if (!rec) return "";
-    if (ReadPackData(pack.source(), *rec, bytes) != PackError::None) return "";
+    if (!rec) return fail("the resource pack " + packPath + " has no entry " + entry);
+    if (const PackError e = ReadPackData(pack.source(), *rec, bytes); e != PackError::None)
+      return fail("the entry " + entry + " of the resource pack " + packPath +
+                  " is damaged: " + PackErrorText(e));
   }
   const std::string path = MakeTempFileName(files);
-  if (path.empty()) return "";
+  if (path.empty()) {
+    const std::string folder = files.TempFolder();
+    if (!folder.empty()) return fail("cannot make a temporary file in " + folder);
+    const std::string why = files.TempFolderProblem();
+    return fail(why.empty() ? "there is no temporary folder to extract the pack's entries to"
+                            : why);
+  }
   if (!files.WriteFileBytes(path, bytes.data(), bytes.size())) {
     files.DeleteFile(path);  // a half-written file would be left for nobody
-    return "";
+    return fail("cannot write a temporary file in " + files.TempFolder());
   }
   return path;
 }

@@ -19,8 +19,10 @@ struct PackRecord {
 };
 
 // Extracts the named entry of the pack file into a new temporary file and
-// returns its path, or "" (leaving no file behind) when it can't.
-std::string ReadPackEntry(FileService& files, const std::string& packPath, const std::string& name);
+// returns its path, or "" (leaving no file behind) when it can't; `problem`
+// then says why, naming the pack or the entry.
+std::string ReadPackEntry(FileService& files, const std::string& packPath, const std::string& name,
+                          std::string* problem = nullptr);
 // A new empty file in the temporary folder, or "".
 std::string MakeTempFileName(FileService& files);
 void UnscrambleBytes(std::vector<uint8_t>& buffer);

@@ -15,16 +15,21 @@ bool FaultInjector::DeleteFile(const std::string& path) {
 }
 
 bool FaultInjector::ReadWholeFile(const std::string& path, std::vector<uint8_t>& out,
-                                  size_t maxBytes) {
+                                  size_t maxBytes, std::string* error) {
   if (Fails(Call::OpenFile) || Fails(Call::ReadFile)) {
     out.clear();
+    if (error) *error = "cannot read " + path + ": " + FileErrorText(EIO);
     return false;
   }
-  return in_.files.ReadWholeFile(path, out, maxBytes);
+  return in_.files.ReadWholeFile(path, out, maxBytes, error);
 }
 
-int FaultInjector::OpenForRead(const std::string& path) {
-  return Fails(Call::OpenFile) ? -1 : in_.files.OpenForRead(path);
+int FaultInjector::OpenForRead(const std::string& path, std::string* error) {
+  if (Fails(Call::OpenFile)) {
+    if (error) *error = "cannot read " + path + ": " + FileErrorText(EIO);
+    return -1;
+  }
+  return in_.files.OpenForRead(path, error);
 }
 
 int64_t FaultInjector::ReadAt(int handle, int64_t offset, void* buffer, int64_t count) {
@@ -36,12 +41,13 @@ bool FaultInjector::WriteFileBytes(const std::string& path, const void* data, si
          in_.files.WriteFileBytes(path, data, count);
 }
 
-bool FaultInjector::SyncFile(const std::string& path) {
-  return !Fails(Call::SyncFile) && in_.files.SyncFile(path);
-}
-
-bool FaultInjector::RenameFile(const std::string& from, const std::string& to) {
-  return !Fails(Call::RenameFile) && in_.files.RenameFile(from, to);
+int FaultInjector::SaveStepFault(SaveStep step) {
+  const Call call = step == SaveStep::Create  ? Call::MakeTempFile
+                    : step == SaveStep::Write ? Call::WriteFile
+                    : step == SaveStep::Sync  ? Call::SyncFile
+                                              : Call::RenameFile;
+  if (Fails(call) || (step == SaveStep::Create && Fails(Call::OpenFile))) return saveErrno;
+  return in_.files.SaveStepFault(step);
 }
 
 int64_t FaultInjector::CounterFrequency() {
@@ -52,8 +58,11 @@ int64_t FaultInjector::ReadCounter() {
   return Fails(Call::ReadCounter) ? 0 : in_.clock.ReadCounter();
 }
 
-bool FaultInjector::AcquireInstanceLock(const std::string& lockPath) {
-  return !Fails(Call::InstanceLock) && in_.lock.AcquireInstanceLock(lockPath);
+FileLock::State FaultInjector::AcquireInstanceLock(const std::string& lockPath,
+                                                   std::string* error) {
+  if (!Fails(Call::InstanceLock)) return in_.lock.AcquireInstanceLock(lockPath, error);
+  if (error) *error = "the lock " + lockPath + " is held";
+  return FileLock::State::Held;
 }
 
 bool FaultInjector::OpenWindow(const std::string& caption, int width, int height) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <bitset>
+#include <cerrno>
 
 #include "platform/platform.h"
 
@@ -59,27 +60,31 @@ class FaultInjector final : public FileService,
   // --- files ---
   std::string ProgramFolder() override { return in_.files.ProgramFolder(); }
   std::string TempFolder() override;
+  std::string TempFolderProblem() override { return in_.files.TempFolderProblem(); }
   std::string MakeTempFile(const std::string& folder, const std::string& prefix) override;
   bool DeleteFile(const std::string& path) override;
-  bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t maxBytes) override;
-  int OpenForRead(const std::string& path) override;
+  bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t maxBytes,
+                     std::string* error = nullptr) override;
+  int OpenForRead(const std::string& path, std::string* error = nullptr) override;
   int64_t FileSize(int handle) override { return in_.files.FileSize(handle); }
   int64_t ReadAt(int handle, int64_t offset, void* buffer, int64_t count) override;
   void CloseFile(int handle) override { in_.files.CloseFile(handle); }
   bool WriteFileBytes(const std::string& path, const void* data, size_t count) override;
-  bool MatchPermissions(const std::string& path, const std::string& like) override {
-    return in_.files.MatchPermissions(path, like);
-  }
-  bool SyncFile(const std::string& path) override;
-  bool RenameFile(const std::string& from, const std::string& to) override;
-  void SyncFolder(const std::string& folder) override { in_.files.SyncFolder(folder); }
+  // A save fails at the step of the first failing call: making its file
+  // (MakeTempFile), writing (WriteFile), flushing (SyncFile), putting it in
+  // place (RenameFile). It fails with `saveErrno`.
+  int SaveStepFault(SaveStep step) override;
+  int saveErrno = EIO;
 
   // --- clock, lock, system ---
   int64_t CounterFrequency() override;
   int64_t ReadCounter() override;
   void SleepMs(int32_t ms) override { in_.clock.SleepMs(ms); }
   double SecondsSinceMidnight() override { return in_.clock.SecondsSinceMidnight(); }
-  bool AcquireInstanceLock(const std::string& lockPath) override;
+  // A failing InstanceLock reads as a lock someone else holds.
+  FileLock::State AcquireInstanceLock(const std::string& lockPath,
+                                      std::string* error = nullptr) override;
+  void ReleaseInstanceLock() override { in_.lock.ReleaseInstanceLock(); }
   void PrintError(const std::string& line) override { in_.system.PrintError(line); }
   int AnsiCodePage() override { return in_.system.AnsiCodePage(); }
 

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/safe_file.h"
+
 namespace tavlo {
 
 // 16-bit RGB565 pixel memory held by the game process. Sheets and the back
@@ -43,37 +45,41 @@ struct PendingEvents {
 class FileService {
  public:
   virtual ~FileService() = default;
+
   virtual std::string ProgramFolder() = 0;  // with a trailing "/"
   virtual std::string TempFolder() = 0;     // "" on failure; trailing "/"
-  // A new, empty, uniquely named file in the folder, created exclusively and
-  // readable by the user only; "" on failure.
+  // Why TempFolder passed over the folder the user named (an unusable
+  // TMPDIR), or why there is none; "" when all is well.
+  virtual std::string TempFolderProblem() { return ""; }
+  // A new, empty temporary file in the folder, readable by the user only,
+  // that nothing else can find and that leaves nothing behind whatever
+  // happens to the process. Its path opens it; DeleteFile ends it. "" on
+  // failure.
   virtual std::string MakeTempFile(const std::string& folder, const std::string& prefix) = 0;
   virtual bool DeleteFile(const std::string& path) = 0;
-  // Reads at most maxBytes from the start of the file. False when the file
-  // can't be opened or read.
-  virtual bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out,
-                             size_t maxBytes) = 0;
-  // Random access reads for the pack: handle >= 0, or -1.
-  virtual int OpenForRead(const std::string& path) = 0;
+  // Reads at most maxBytes from the start of a regular file, without ever
+  // blocking on a special one. False when the file can't be opened or read;
+  // `error` then names the file and the cause.
+  virtual bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t maxBytes,
+                             std::string* error = nullptr) = 0;
+  // Random access reads of a regular file, for the pack: handle >= 0, or -1
+  // with `error` set.
+  virtual int OpenForRead(const std::string& path, std::string* error = nullptr) = 0;
   virtual int64_t FileSize(int handle) = 0;  // -1 on failure
   // Bytes actually read (may be short), -1 on failure.
   virtual int64_t ReadAt(int handle, int64_t offset, void* buffer, int64_t count) = 0;
   virtual void CloseFile(int handle) = 0;
   // Writes the bytes into an existing file from its start (temporary files).
   virtual bool WriteFileBytes(const std::string& path, const void* data, size_t count) = 0;
-  // The steps of an atomic save.
-  // Gives the file the permissions of `like`, or the usual 0644 less umask
-  // when `like` does not exist.
-  virtual bool MatchPermissions(const std::string& path, const std::string& like) = 0;
-  virtual bool SyncFile(const std::string& path) = 0;  // flush to disk
-  virtual bool RenameFile(const std::string& from, const std::string& to) = 0;
-  virtual void SyncFolder(const std::string& folder) = 0;  // makes a rename durable
-
-  // Atomic save: temp file in the same folder, flushed, renamed over the old
-  // one, keeping its permissions. On failure the old file is untouched and
-  // the temporary file is gone. Made of the steps above, so a wrapper that
-  // fails one of them fails the save there.
-  bool SaveFileAtomic(const std::string& path, const void* data, size_t count);
+  // The errno a step of a save fails with, 0 to let it run: a wrapper makes
+  // saves fail at a chosen step through it.
+  virtual int SaveStepFault(SaveStep) { return 0; }
+  // The one safe save (SafeReplaceFile): a link is followed, a special or
+  // read-only file refused, the bytes written beside the file, flushed and
+  // renamed over it. On failure the old file is untouched, no temporary file
+  // is left, and `error` names the file and the cause.
+  bool SaveFileAtomic(const std::string& path, const void* data, size_t count,
+                      std::string* error = nullptr);
 };
 
 class ClockService {
@@ -88,8 +94,11 @@ class ClockService {
 class LockService {
  public:
   virtual ~LockService() = default;
-  // Exclusive non-blocking lock on the file; held until the process ends.
-  virtual bool AcquireInstanceLock(const std::string& lockPath) = 0;
+  // Exclusive non-blocking lock on the file, close-on-exec; held until
+  // ReleaseInstanceLock or the end of the process. Failed carries the cause.
+  virtual FileLock::State AcquireInstanceLock(const std::string& lockPath,
+                                              std::string* error = nullptr) = 0;
+  virtual void ReleaseInstanceLock() = 0;
 };
 
 // Messages outside the game picture, and the user's locale.

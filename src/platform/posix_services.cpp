@@ -15,7 +15,7 @@
 namespace tavlo {
 
 PosixServices::~PosixServices() {
-  if (lockFd_ >= 0) close(lockFd_);
+  for (const auto& [path, fd] : tempFiles_) close(fd);
 }
 
 int64_t PosixServices::CounterFrequency() {
@@ -50,51 +50,41 @@ std::string PosixServices::ProgramFolder() {
   return slash == std::string::npos ? "./" : path.substr(0, slash + 1);
 }
 
-std::string PosixServices::TempFolder() {
-  const char* t = std::getenv("TMPDIR");
-  std::string dir = (t && *t) ? t : "/tmp";
-  if (dir.back() != '/') dir += '/';
-  return dir;
+std::string PosixServices::TempFolder() { return UsableTempFolder(); }
+
+std::string PosixServices::TempFolderProblem() {
+  std::string warning;
+  UsableTempFolder(&warning);
+  return warning;
 }
 
 std::string PosixServices::MakeTempFile(const std::string& folder, const std::string& prefix) {
   if (folder.empty()) return "";
-  std::string templ = folder;
-  if (templ.back() != '/') templ += '/';
-  templ += prefix + "XXXXXX";
-  std::vector<char> buf(templ.begin(), templ.end());
-  buf.push_back('\0');
-  int fd = mkstemp(buf.data());  // exclusive, mode 0600
+  std::string error;
+  const int fd = MakeAnonymousTempFile(folder, nullptr, 0, error, prefix);
   if (fd < 0) return "";
-  close(fd);
-  return std::string(buf.data());
+  const std::string path = DescriptorPath(fd);
+  tempFiles_[path] = fd;
+  return path;
 }
 
-bool PosixServices::DeleteFile(const std::string& path) { return unlink(path.c_str()) == 0; }
+bool PosixServices::DeleteFile(const std::string& path) {
+  // A temporary file has no name to remove: closing it ends it.
+  if (auto it = tempFiles_.find(path); it != tempFiles_.end()) {
+    close(it->second);
+    tempFiles_.erase(it);
+    return true;
+  }
+  return unlink(path.c_str()) == 0;
+}
 
 bool PosixServices::ReadWholeFile(const std::string& path, std::vector<uint8_t>& out,
-                                  size_t maxBytes) {
-  out.clear();
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  uint8_t chunk[4096];
-  while (out.size() < maxBytes) {
-    size_t want = std::min(sizeof chunk, maxBytes - out.size());
-    ssize_t n = read(fd, chunk, want);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      close(fd);
-      return false;
-    }
-    if (n == 0) break;
-    out.insert(out.end(), chunk, chunk + n);
-  }
-  close(fd);
-  return true;
+                                  size_t maxBytes, std::string* error) {
+  return ReadRegularFile(path, out, maxBytes, error);
 }
 
-int PosixServices::OpenForRead(const std::string& path) {
-  return open(path.c_str(), O_RDONLY | O_CLOEXEC);
+int PosixServices::OpenForRead(const std::string& path, std::string* error) {
+  return OpenRegularFile(path, error);
 }
 
 int64_t PosixServices::FileSize(int handle) {
@@ -145,49 +135,11 @@ bool PosixServices::WriteFileBytes(const std::string& path, const void* data, si
   return ok;
 }
 
-bool PosixServices::MatchPermissions(const std::string& path, const std::string& like) {
-  mode_t mode = 0644;
-  struct stat st {};
-  if (stat(like.c_str(), &st) == 0) {
-    mode = st.st_mode & 07777;
-  } else {
-    mode_t um = umask(0);
-    umask(um);
-    mode &= ~um;
-  }
-  return chmod(path.c_str(), mode) == 0;
-}
-
-bool PosixServices::SyncFile(const std::string& path) {
-  int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = fsync(fd) == 0;
-  if (close(fd) != 0) ok = false;
-  return ok;
-}
-
-bool PosixServices::RenameFile(const std::string& from, const std::string& to) {
-  return rename(from.c_str(), to.c_str()) == 0;
-}
-
-void PosixServices::SyncFolder(const std::string& folder) {
-  int dfd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    fsync(dfd);
-    close(dfd);
-  }
-}
-
-bool PosixServices::AcquireInstanceLock(const std::string& lockPath) {
-  int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    close(fd);
-    return false;
-  }
-  if (lockFd_ >= 0) close(lockFd_);
-  lockFd_ = fd;
-  return true;
+FileLock::State PosixServices::AcquireInstanceLock(const std::string& lockPath,
+                                                   std::string* error) {
+  const FileLock::State state = lock_.Take(lockPath);
+  if (error) *error = lock_.error();
+  return state;
 }
 
 void PosixServices::PrintError(const std::string& line) {

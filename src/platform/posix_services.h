@@ -2,6 +2,8 @@
 // on their own, and what both platform implementations build on.
 #pragma once
 
+#include <map>
+
 #include "platform/platform.h"
 
 namespace tavlo {
@@ -23,24 +25,25 @@ class PosixServices : public FileService,
 
   std::string ProgramFolder() override;
   std::string TempFolder() override;
+  std::string TempFolderProblem() override;
   std::string MakeTempFile(const std::string& folder, const std::string& prefix) override;
   bool DeleteFile(const std::string& path) override;
-  bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t maxBytes) override;
-  int OpenForRead(const std::string& path) override;
+  bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t maxBytes,
+                     std::string* error = nullptr) override;
+  int OpenForRead(const std::string& path, std::string* error = nullptr) override;
   int64_t FileSize(int handle) override;
   int64_t ReadAt(int handle, int64_t offset, void* buffer, int64_t count) override;
   void CloseFile(int handle) override;
   bool WriteFileBytes(const std::string& path, const void* data, size_t count) override;
-  bool MatchPermissions(const std::string& path, const std::string& like) override;
-  bool SyncFile(const std::string& path) override;
-  bool RenameFile(const std::string& from, const std::string& to) override;
-  void SyncFolder(const std::string& folder) override;
-  bool AcquireInstanceLock(const std::string& lockPath) override;
+  FileLock::State AcquireInstanceLock(const std::string& lockPath,
+                                      std::string* error = nullptr) override;
+  void ReleaseInstanceLock() override { lock_.Release(); }
   void PrintError(const std::string& line) override;
   int AnsiCodePage() override;
 
  private:
-  int lockFd_ = -1;
+  FileLock lock_;
+  std::map<std::string, int> tempFiles_;  // open temporary files by path
 };
 
 // The Windows ANSI code page for a POSIX locale name ("ko_KR.UTF-8" -> 949),

@@ -3,7 +3,11 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <set>
 
+#include "data/file_codec.h"
+#include "game/playable.h"
 #include "pack/pack.h"
 
 namespace tavlo {
@@ -46,22 +50,36 @@ int RunGame(Game& g) {
   s.programFolder = p.files.ProgramFolder();
 
   const std::string lockPath = s.programFolder + kLockFileName;
-  if (!p.lock.AcquireInstanceLock(lockPath)) {
-    // Before any window, media or data file: the running game is untouched.
+  std::string lockError;
+  const FileLock::State lock = p.lock.AcquireInstanceLock(lockPath, &lockError);
+  if (lock != FileLock::State::Taken) {
+    // Before any window, media or data file: a running game is untouched.
     s.refused = true;
-    s.exitStatus = 1;
-    p.system.PrintError("tavlo: another instance is already running (lock " + lockPath +
-                        " is held)");
+    const std::string folder = FolderOfPath(s.programFolder + ".");
+    if (lock == FileLock::State::Held) {
+      s.exitStatus = kExitRunning;
+      p.system.PrintError("tavlo: the game is already running in " + folder + " (its lock " +
+                          lockPath + " is held)");
+    } else {
+      s.exitStatus = kExitNoLock;
+      p.system.PrintError("tavlo: cannot start in " + folder + ": " + lockError);
+    }
     ShutdownGame(g);
     return s.exitStatus;
   }
+  // No save is under way while we hold the lock: what interrupted ones left
+  // is of use to nobody.
+  RemoveStaleSaveFiles(s.programFolder, {kSettingsFileName, kGameTableFileName});
 
   s.started = true;
   const bool ok = StartGame(g);
   p.video.CloseWindow();
   if (!ok) {
-    s.exitStatus = 2;
+    s.exitStatus = kExitBadFiles;
     p.system.PrintError("tavlo: " + g.persist.loadError);
+    // Nothing is written after the box, and the box may live in a child
+    // process: the lock goes first, so a later start is never refused by it.
+    p.lock.ReleaseInstanceLock();
     p.video.ShowErrorBox("TAVLO", g.persist.loadError);
   }
   ShutdownGame(g);
@@ -90,6 +108,11 @@ bool StartUp(Game& g) {
     ReleaseMedia(g.media, g.sound, g.input, p.video, p.audio);
     return false;
   }
+  // Settings with which no round can be played are the operator's to fix;
+  // the game says so and plays by them.
+  for (const std::string& why : UnplayableSettings(g.settings))
+    p.system.PrintError(
+        "tavlo: warning: " + DataFilePath(g.shell.programFolder, kSettingsFileName) + ": " + why);
   StartSession(g);
   return true;
 }
@@ -100,8 +123,19 @@ void InitGameMedia(Game& g) {
 }
 
 PackAccess StartUpPack(Game& g) {
+  SystemService& system = g.platform.system;
+  FileService& files = g.platform.files;
+  // A TMPDIR passed over; when there is no folder at all the extractions say so.
+  if (const std::string why = files.TempFolderProblem();
+      !why.empty() && !files.TempFolder().empty())
+    system.PrintError("tavlo: " + why);
+  // Each problem is told once, however many entries it spoils.
+  auto told = std::make_shared<std::set<std::string>>();
   // The bar steps after the extraction and before the entry is used.
-  return {g.platform.files, g.shell.programFolder + kPackFileName, [&g] { AdvanceLoadingBar(g); }};
+  return {files, g.shell.programFolder + kPackFileName, [&g] { AdvanceLoadingBar(g); },
+          [&system, told](const std::string& problem) {
+            if (told->insert(problem).second) system.PrintError("tavlo: " + problem);
+          }};
 }
 
 void AdvanceLoadingBar(Game& g) {
@@ -139,8 +173,9 @@ bool RunLoopPass(Game& g) {
   if (ev.restore) OnPaint(g);
   if (ev.closeRequested) {
     s.closeRequested = true;
-    // Leaving from the board keeps the stakes, exactly as Esc does.
-    if (g.cycle.roundState == RoundState::Betting) RefundRoundStakes(g);
+    // Leaving from the board keeps the stakes, exactly as Esc does; leaving
+    // after a race keeps its win.
+    SettleRoundOnClose(g);
     s.quitRequested = true;
   }
   return true;
@@ -195,8 +230,16 @@ void ShutdownGame(Game& g) {
   g.sheets = Sheets{};
   // Only files that were read completely at start are written back.
   if (g.persist.dataLoaded) {
-    SaveCreditsToTable(g);
-    SaveSettingsFile(g);
+    g.persist.saveError.clear();
+    const bool table = SaveCreditsToTable(g);
+    const bool settings = SaveSettingsFile(g);
+    if (!table || !settings) {
+      // The lines are on stderr already; the player sees the box.
+      s.exitStatus = kExitNotSaved;
+      g.platform.lock.ReleaseInstanceLock();
+      g.platform.video.ShowErrorBox("TAVLO",
+                                    "The game could not save its files.\n" + g.persist.saveError);
+    }
   }
 }
 

@@ -5,11 +5,16 @@
 #include <cstdint>
 #include <string>
 
+#include "data/folder_lock.h"
 #include "game/game.h"
 
 namespace tavlo {
 
-constexpr const char* kLockFileName = ".tavlo.lock";
+// Exit statuses of the game.
+constexpr int kExitRunning = 1;   // another game holds the folder's lock
+constexpr int kExitBadFiles = 2;  // TAVLO.opt or GameTable.dat could not be read
+constexpr int kExitNoLock = 3;    // the lock could not be taken (permission, read-only, ...)
+constexpr int kExitNotSaved = 4;  // the files could not be saved at exit
 
 // The load event: seeds, records the folder, refuses a second instance,
 // runs StartGame and closes the window (which runs ShutdownGame). Returns

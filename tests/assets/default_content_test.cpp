@@ -3,6 +3,9 @@
 // pointer, and the track joins up wherever the camera can look.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -329,12 +332,15 @@ TEST_F(DefaultPack, BoardCellsLieUnderThePointerRectangles) {
       // Well inside each corner too, so a shifted or shrunken cell shows.
       EXPECT_EQ(at(columns[c][0] + 2, rows[r][0] + 2), cell);
       EXPECT_EQ(at(columns[c][1] - 2, rows[r][1] - 2), cell);
-      // The gap to the right and below, where there is a neighbour.
+      // The gap to the right and the first row of the gap below, where there
+      // is a neighbour. (Row 5's cell is painted up from where its odds are
+      // drawn, five picture rows above its pointer rectangle, so only the
+      // top of the gap above it is border.)
       if (r + c + 1 <= 6) {
         EXPECT_EQ(at((columns[c][1] + columns[c + 1][0]) / 2.0 + 0.5, cy), border);
       }
       if (r + 1 + c <= 6) {
-        EXPECT_EQ(at(cx, (rows[r][1] + rows[r + 1][0]) / 2.0 + 0.5), border);
+        EXPECT_EQ(at(cx, rows[r][1] + 0.5), border);
       }
     }
 }
@@ -507,6 +513,34 @@ TEST_F(Track, HomeStraightJoinsAtEvery512PixelStepAndAtTheFinish) {
   EXPECT_LE(BreaksAcrossColumn(v, 4616, 740, 1089), kTolerance);
 }
 
+// Off the turn the camera drops to the home straight ((4600, 600) down and
+// left by 5 a frame to y 740, then left by 25 a frame), and the outer rail
+// comes into view with its right end on screen: nothing is drawn right of
+// world x 4907. Wherever that end shows, the rail must end on its end post
+// (which rises above the bar) rather than stop in mid-air.
+TEST_F(Track, OuterRailEndsOnAPostWhereverTheTurnExitShowsIt) {
+  std::vector<std::array<int, 2>> cameras;
+  for (int cx = 4600, cy = 600; cy <= 740; cx -= 5, cy += 5) cameras.push_back({cx, cy});
+  for (int cx = 4435; cx > 4400; cx -= 25) cameras.push_back({cx, 740});
+  const int barRow = 1065, aboveBar = 1060;
+  int seen = 0;
+  for (const auto& [cx, cy] : cameras) {
+    if (cy + 348 < barRow) continue;  // the rail is still below the picture
+    const View v = Compose(cx, cy);
+    const uint16_t turf = v.At(cx + 495, cy + 100);
+    int end = -1;
+    for (int x = cx; x < cx + 496; ++x)
+      if (v.At(x, barRow) != turf) end = x;
+    if (end < 0 || end >= cx + 495) continue;  // no end in view
+    ++seen;
+    int post = 0;
+    for (int x = end - 12; x <= end; ++x) post += v.At(x, aboveBar) != turf;
+    EXPECT_GE(post, 3) << "rail ends in mid-air at x " << end << " seen from " << cx << "," << cy;
+  }
+  EXPECT_GT(seen, 2);
+  Dump(Compose(4475, 725), "turn-exit");
+}
+
 TEST_F(Track, TurnPiecesJoin) {
   struct Edge {
     int cx, cy;
@@ -544,9 +578,8 @@ TEST_F(Track, SeamCheckCatchesAMisplacedRail) {
   EXPECT_FALSE(Joins(Compose(4600, 300, turned), false, 406, 4600, 4784));
 }
 
-TEST_F(DefaultPack, GallopLoopHasNoJumpAtItsSeam) {
-  const auto& b = entries_->at("horseRun.wav");
-  // Walk the chunks to the samples.
+// The 16-bit samples of a mono wave entry.
+std::vector<int> Samples(const std::vector<uint8_t>& b) {
   size_t at = 12, data = 0, size = 0;
   while (at + 8 <= b.size()) {
     const size_t n =
@@ -558,10 +591,15 @@ TEST_F(DefaultPack, GallopLoopHasNoJumpAtItsSeam) {
     }
     at += 8 + n + (n & 1);
   }
-  ASSERT_GT(size, 2000u);
   std::vector<int> s(size / 2);
   for (size_t i = 0; i < s.size(); ++i)
     s[i] = static_cast<int16_t>(b[data + 2 * i] | (b[data + 2 * i + 1] << 8));
+  return s;
+}
+
+TEST_F(DefaultPack, GallopLoopHasNoJumpAtItsSeam) {
+  const std::vector<int> s = Samples(entries_->at("horseRun.wav"));
+  ASSERT_GT(s.size(), 1000u);
   std::vector<int> steps;
   for (size_t i = 1; i < s.size(); ++i) steps.push_back(std::abs(s[i] - s[i - 1]));
   std::nth_element(steps.begin(), steps.begin() + steps.size() * 9 / 10, steps.end());
@@ -569,6 +607,30 @@ TEST_F(DefaultPack, GallopLoopHasNoJumpAtItsSeam) {
   EXPECT_LE(std::abs(s.front() - s.back()), usualStep) << "jump where the loop wraps";
   EXPECT_LE(std::abs(s.front()), usualStep);
   EXPECT_LE(std::abs(s.back()), usualStep);
+}
+
+// The start sound is the only cue between the gates opening and the gallop
+// loop near the turn, about ten seconds later at race pace: after the crash
+// the crowd must carry that whole stretch, then fade out rather than stop.
+TEST_F(DefaultPack, StartSoundCarriesTheOutStraightAndFadesOut) {
+  const std::vector<int> s = Samples(entries_->at("start_sound.wav"));
+  constexpr size_t kRate = 22050;
+  ASSERT_GT(s.size(), kRate);
+  auto rms = [&](double from, double to) {
+    const size_t a = std::min(s.size(), static_cast<size_t>(from * kRate));
+    const size_t b = std::min(s.size(), static_cast<size_t>(to * kRate));
+    double sum = 0;
+    for (size_t i = a; i < b; ++i) sum += static_cast<double>(s[i]) * s[i];
+    return b > a ? std::sqrt(sum / static_cast<double>(b - a)) : 0.0;
+  };
+  const double crash = rms(0, 0.15);
+  EXPECT_GT(crash, 1000) << "no gate crash at the start";
+  // Heard in every second of the straight, with no dip to silence.
+  for (double t = 0.5; t < 8.5; t += 0.5) EXPECT_GT(rms(t, t + 0.5), 1000) << "quiet at " << t;
+  const double held = rms(4, 8);
+  EXPECT_LT(rms(10, 10.5), held * 0.6) << "does not fade as the gallop takes over";
+  const double tail = rms(static_cast<double>(s.size()) / kRate - 0.2, 1e9);
+  EXPECT_LT(tail, held * 0.1) << "stops instead of fading out";
 }
 
 }  // namespace

@@ -182,15 +182,33 @@ TEST(PersistentFiles, TableKeepsItsOtherFieldsAndRecordsTheBalance) {
   EXPECT_EQ(ReadBytes(f.tablePath), expected);
 }
 
-TEST(PersistentFiles, ShortTableReadsAsZerosAndLongFilesAreCutToTheRecord) {
-  Bytes longOpt = SampleOpt();
-  longOpt.resize(600, 0x77);
-  FilesGame f(longOpt, {0x11, 0x22, 0x33, 0x44, 'T'});
+TEST(PersistentFiles, ShortTableReadsAsZeros) {
+  FilesGame f(SampleOpt(), {0x11, 0x22, 0x33, 0x44, 'T'});
   ASSERT_TRUE(LoadAndStart(f.t.g)) << f.t.g.persist.loadError;
   EXPECT_EQ(ReadBytes(f.tablePath),
             (Bytes{0x11, 0x22, 0x33, 0x44, 'T', 0, 0, 0, 0, 0x10, 0x27, 0, 0, 0, 0, 0, 0}));
-  ShutDown(f.t.g);
-  EXPECT_EQ(ReadBytes(f.optPath), SampleOpt());
+}
+
+// A longer file with a data file's name is something else: a save would cut
+// it to size, so the start refuses it and says how to make a real one.
+TEST(PersistentFiles, LongerFilesStopTheStartAndAreLeftAlone) {
+  Bytes longOpt = SampleOpt();
+  longOpt.resize(600, 0x77);
+  Bytes longTable = SampleTable();
+  longTable.resize(18, 0x77);
+  for (bool optLong : {true, false}) {
+    SCOPED_TRACE(optLong ? "TAVLO.opt" : "GameTable.dat");
+    FilesGame f(optLong ? longOpt : SampleOpt(), optLong ? SampleTable() : longTable);
+    EXPECT_FALSE(LoadPersistentData(f.t.g));
+    const std::string& why = f.t.g.persist.loadError;
+    EXPECT_NE(why.find((optLong ? f.optPath : f.tablePath) + " is longer than the"),
+              std::string::npos)
+        << why;
+    EXPECT_NE(why.find("aside, then run: tavlo-settings init"), std::string::npos) << why;
+    ShutDown(f.t.g);
+    EXPECT_EQ(ReadBytes(f.optPath), optLong ? longOpt : SampleOpt());
+    EXPECT_EQ(ReadBytes(f.tablePath), optLong ? SampleTable() : longTable);
+  }
 }
 
 TEST(PersistentFiles, FailedStartWritesNeitherFile) {

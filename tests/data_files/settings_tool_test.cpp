@@ -135,6 +135,8 @@ TEST(SettingsTool, SetRefusesBadValuesAndLeavesTheFileAlone) {
       {{"creditCeiling=-2147483649"}, "32-bit"},
       {{"givingPhase=32768"}, "16-bit"},
       {{"betUnit=ten"}, "whole number"},
+      {{"betUnit=+-5"}, "whole number"},
+      {{"betUnit= 5"}, "whole number"},
       {{"betUnit="}, "whole number"},
       {{"betUnit"}, "NAME=VALUE"},
       // 100 Hangul fit (200 bytes); 101 do not, though both are far
@@ -151,7 +153,7 @@ TEST(SettingsTool, SetRefusesBadValuesAndLeavesTheFileAlone) {
     std::vector<std::string> args = {"set", f.optPath, "--code-page", "949"};
     args.insert(args.end(), c.assignments.begin(), c.assignments.end());
     ToolRun r = Tool(args);
-    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_EQ(r.status, 2) << "a usage error: " << r.output;
     EXPECT_NE(r.output.find(c.mentions), std::string::npos) << r.output;
     EXPECT_EQ(ReadBytes(f.optPath), SampleOpt());
     EXPECT_EQ(FolderEntries(f.dir.path()),
@@ -213,6 +215,39 @@ TEST(SettingsTool, UsageErrorsExplainThemselves) {
   EXPECT_EQ(Tool({}).status, 2);
   EXPECT_EQ(Tool({"frobnicate"}).status, 2);
   EXPECT_EQ(Tool({"show"}).status, 2);
+  for (const char* cp : {"12345", "65001", "+-1252", "1252x"}) {
+    ToolRun r = Tool({"show", "x", "--code-page", cp});
+    EXPECT_EQ(r.status, 2) << cp;
+    EXPECT_NE(r.output.find("not a Windows ANSI code page"), std::string::npos) << r.output;
+  }
+}
+
+TEST(SettingsTool, SetRefusesUnplayableSettingsUnlessForced) {
+  FilesGame f(SampleOpt(), SampleTable());
+  ToolRun r = Tool({"set", f.optPath, "betUnit=0", "oddsSet[4]=-8"});
+  EXPECT_EQ(r.status, 1) << r.output;
+  for (const char* why : {"betUnit is 0: no stake can be placed", "oddsSet[4] is -8", "--force"})
+    EXPECT_NE(r.output.find(why), std::string::npos) << r.output;
+  EXPECT_EQ(ReadBytes(f.optPath), SampleOpt());
+
+  r = Tool({"set", f.optPath, "betUnit=0", "--force"});
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("warning: betUnit is 0"), std::string::npos) << r.output;
+  Bytes written = ReadBytes(f.optPath);
+  ASSERT_EQ(written.size(), kSettingsFileSize);
+  EXPECT_EQ(written[opt_offset::kBetUnit], 0);
+}
+
+TEST(SettingsTool, InitForceReplacesOnlyFilesOfTheirKind) {
+  FilesGame f(SampleOpt(), SampleTable());
+  const Bytes big(4096, 0x41);
+  WriteBytes(f.optPath, big);  // not a settings file, though it has the name
+  ToolRun r = Tool({"init", f.dir.path(), "--force"});
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_NE(r.output.find("4096 bytes long, not a settings file"), std::string::npos) << r.output;
+  EXPECT_EQ(ReadBytes(f.optPath), big);
+  EXPECT_NE(ReadBytes(f.tablePath), SampleTable()) << "the record of the right size is replaced";
+  EXPECT_EQ(ReadBytes(f.tablePath).size(), kGameTableFileSize);
 }
 
 }  // namespace

@@ -102,8 +102,8 @@ class Display:
 class GameFolder:
     """A scratch game folder: the program, its pack and fresh settings."""
 
-    def __init__(self, game_dir, bin_dir):
-        self.path = tempfile.mkdtemp(prefix="tavlo-e2e-")
+    def __init__(self, game_dir, bin_dir, base=None):
+        self.path = tempfile.mkdtemp(prefix="tavlo-e2e-", dir=base)
         shutil.copy2(os.path.join(game_dir, "tavlo"), self.path)
         pack = os.path.join(game_dir, "TAVLO.dat")
         if os.path.exists(pack):
@@ -123,8 +123,46 @@ class GameFolder:
 STARTED = []
 
 
+# Runs a program as the user nobody (the tests that need a second user run as
+# root).
+AS_NOBODY = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"]
+
+
+def is_root():
+    return os.geteuid() == 0
+
+
+def mount_tmpfs(size):
+    path = tempfile.mkdtemp(prefix="tavlo-e2e-mnt-")
+    subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={size},mode=0755", "tmpfs", path],
+                   check=True)
+    return path
+
+
+def unmount(path):
+    subprocess.run(["umount", "-l", path], check=False)
+    os.rmdir(path)
+
+
+def answer_boxes(game, timeout=20):
+    """Gives every message box the keyboard (there is no window manager to do
+    so) and answers it, until the game ends. True if a box was answered while
+    the game still ran."""
+    answered = False
+    deadline = time.time() + timeout
+    while game.proc.poll() is None and time.time() < deadline:
+        time.sleep(0.5)
+        for w in game.x("search", "--onlyvisible", "--name", "", check_rc=False).split():
+            if w == game.window:
+                continue
+            answered = answered or game.proc.poll() is None
+            game.x("windowfocus", "--sync", w, check_rc=False)
+            game.x("key", "Return", check_rc=False)
+    return answered
+
+
 class Game:
-    def __init__(self, folder, display, audio=True):
+    def __init__(self, folder, display, audio=True, user=None):
         env = display.env()
         if audio:
             env["SDL_AUDIODRIVER"] = "disk"
@@ -133,7 +171,8 @@ class Game:
             env["SDL_AUDIODRIVER"] = "dummy"
         self.display = display
         self.env = env
-        self.proc = subprocess.Popen([folder.file("tavlo")], cwd="/", env=env,
+        prefix = AS_NOBODY if user == "nobody" else []
+        self.proc = subprocess.Popen(prefix + [folder.file("tavlo")], cwd="/", env=env,
                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         STARTED.append(self.proc)
         self.window = None
@@ -317,6 +356,8 @@ def scenario_two_starts(args, display):
         rc, err = ended[0].wait_exit()
         check(rc == 1 and len(err.strip().splitlines()) == 1,
               f"the refused start ends with status 1 and one line ({err.strip()!r})")
+        check(f"the game is already running in {folder.path}" in err,
+              "the line says the game runs in that folder")
         alive[0].proc.send_signal(signal.SIGTERM)
         rc, _ = alive[0].wait_exit()
         check(rc == 0, "the running one ends cleanly on a close request")
@@ -351,7 +392,8 @@ def scenario_bad_files(args, display):
         ("GameTable.dat missing", remove("GameTable.dat"), "GameTable.dat", False),
         ("TAVLO.opt short", truncate("TAVLO.opt", 300), "TAVLO.opt", True),
         ("TAVLO.opt garbage of the wrong size", garbage("TAVLO.opt", 97), "TAVLO.opt", True),
-        ("TAVLO.opt unreadable (a folder)", make_dir("TAVLO.opt"), "TAVLO.opt", False),
+        ("TAVLO.opt unreadable (a folder)", make_dir("TAVLO.opt"), "TAVLO.opt", True),
+        ("TAVLO.opt too long", garbage("TAVLO.opt", 4096), "TAVLO.opt", True),
     ]
     for what, spoil, named, replace in cases:
         folder = GameFolder(args.game, args.bin)
@@ -372,8 +414,8 @@ def scenario_bad_files(args, display):
             check(rc != 0, f"{what}: the start-up ends with a non-zero status")
             check(named in err and "tavlo-settings init" in err,
                   f"{what}: the message names the file and how to make one ({err.strip()!r})")
-            check(("--force" in err) == replace,
-                  f"{what}: the way out replaces the file only when one is in the way")
+            check(("aside" in err) == replace,
+                  f"{what}: the way out moves the file aside only when one is in the way")
             after = {n: open(folder.file(n), "rb").read()
                      for n in ("TAVLO.opt", "GameTable.dat") if os.path.isfile(folder.file(n))}
             check(before == after, f"{what}: neither file was written")
@@ -416,19 +458,157 @@ def scenario_close_states(args, display):
                   f"a close request in the {name} state ends cleanly ({rc}, {err.strip()!r})")
             opt = read_opt(folder.file("TAVLO.opt"))
             credits = read_credits(folder.file("GameTable.dat"))
+            win = 0
             if name in ("race", "result", "recap"):
                 staked = sum(opt["lastBets"][1:])
                 check(staked == opt["betUnit"], f"the {name} round was raced with one stake")
             else:
                 staked = 0
-            # A win is paid only when the next round opens, so it is not in
-            # the balance yet.
-            check(credits == 10000 - staked, f"the {name} shutdown saved the balance ({credits})")
+            if name in ("result", "recap"):
+                # Once the race is over its win is kept, though the next
+                # round would have paid it.
+                pair = opt["lastWinningPair"]
+                win = opt["lastBets"][pair] * opt["lastOdds"][pair]
+            check(credits == 10000 - staked + win,
+                  f"the {name} shutdown saved the balance ({credits} = 10000 - {staked} + {win})")
         finally:
             folder.remove()
 
 
+def scenario_tools_wait(args, display):
+    """The settings tool keeps off the files while the game runs."""
+    folder = GameFolder(args.game, args.bin)
+    tool = os.path.join(args.bin, "tavlo-settings")
+    opt_path = folder.file("TAVLO.opt")
+    try:
+        game = Game(folder, display, audio=False)
+        game.wait_window()
+        before = open(opt_path, "rb").read()
+        unit = read_opt(opt_path)["betUnit"]
+        for cmd in (["set", opt_path, "betUnit=50"], ["init", folder.path, "--force"]):
+            r = subprocess.run([tool, *cmd], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                               timeout=20)
+            err = r.stderr.decode()
+            check(r.returncode == 1 and
+                  f"the game is running in {folder.path}; quit it first" in err,
+                  f"{cmd[0]} is refused while the game runs ({r.returncode}, {err.strip()!r})")
+            check(open(opt_path, "rb").read() == before, f"{cmd[0]} left TAVLO.opt alone")
+        game.click(1)
+        time.sleep(0.3)
+        game.key("Escape")
+        rc, err = game.wait_exit()
+        check(rc == 0, f"the game ends cleanly ({err.strip()!r})")
+        opt = read_opt(opt_path)
+        check(opt["betUnit"] == unit and opt["lastBets"][1] == unit,
+              "the file is as the game wrote it: its settings and its stake")
+        r = subprocess.run([tool, "set", opt_path, "betUnit=50"], stdout=subprocess.DEVNULL,
+                           stderr=subprocess.PIPE, timeout=20)
+        check(r.returncode == 0 and read_opt(opt_path)["betUnit"] == 50,
+              "once the game has ended, set changes the file")
+    finally:
+        folder.remove()
+
+
+def scenario_full_folder(args, display):
+    """The disk fills while the game runs: the exit save fails, says so in a
+    box and on stderr, keeps the old files and ends with a failure status."""
+    if not is_root():
+        print("  skipped: needs root to mount a small tmpfs")
+        return
+    need = sum(os.path.getsize(os.path.join(args.game, n)) for n in ("tavlo", "TAVLO.dat")
+               if os.path.exists(os.path.join(args.game, n)))
+    mnt = mount_tmpfs(need + 512 * 1024)
+    try:
+        folder = GameFolder(args.game, args.bin, base=mnt)
+        game = Game(folder, display, audio=False)
+        game.wait_window()
+        time.sleep(1)
+        names = ("TAVLO.opt", "GameTable.dat")
+        before = {n: open(folder.file(n), "rb").read() for n in names}
+        with open(os.path.join(mnt, "filler"), "wb") as f:
+            try:
+                while True:
+                    f.write(b"\0" * 65536)
+                    f.flush()
+            except OSError:
+                pass
+        game.click(1)
+        time.sleep(0.3)
+        game.key("Escape")
+        shown = answer_boxes(game)
+        rc, err = game.wait_exit(5)
+        check(rc != 0, f"the exit status is not 0 ({rc}, {err.strip()!r})")
+        check("the disk is full" in err and ("TAVLO.opt" in err or "GameTable.dat" in err),
+              f"stderr names the file and the cause ({err.strip()!r})")
+        check(shown, "a message box tells of the failed save")
+        after = {n: open(folder.file(n), "rb").read() for n in names}
+        check(before == after, "the old files are intact")
+        check(sorted(os.listdir(folder.path)) == sorted(["tavlo", "TAVLO.dat", ".tavlo.lock",
+                                                         *names]),
+              f"no temporary file is left ({sorted(os.listdir(folder.path))})")
+    finally:
+        unmount(mnt)
+
+
+def scenario_locks(args, display):
+    """The lock tells the truth: each way of not getting it has its message."""
+    if not is_root():
+        print("  skipped: needs root for a read-only file system and a second user")
+        return
+
+    def start_refused(folder, user=None):
+        game = Game(folder, display, audio=False, user=user)
+        return game.wait_exit()
+
+    # A read-only file system.
+    mnt = mount_tmpfs("64m")
+    try:
+        folder = GameFolder(args.game, args.bin, base=mnt)
+        os.remove(folder.file(".tavlo.lock"))  # left by init; an existing one would serve
+        subprocess.run(["mount", "-o", "remount,ro", mnt], check=True)
+        rc, err = start_refused(folder)
+        check(rc == 3 and "the file system is read-only" in err and folder.path in err
+              and len(err.strip().splitlines()) == 1,
+              f"read-only file system: status 3 and its cause ({rc}, {err.strip()!r})")
+    finally:
+        unmount(mnt)
+
+    # A folder the user may not write in.
+    folder = GameFolder(args.game, args.bin)
+    try:
+        os.remove(folder.file(".tavlo.lock"))
+        os.chmod(folder.path, 0o555)
+        rc, err = start_refused(folder, user="nobody")
+        check(rc == 3 and "permission denied (the folder is not writable by you)" in err,
+              f"unwritable folder: status 3 and its cause ({rc}, {err.strip()!r})")
+    finally:
+        os.chmod(folder.path, 0o755)
+        folder.remove()
+
+    # A lock file another user left in a shared folder: it serves.
+    folder = GameFolder(args.game, args.bin)
+    try:
+        lock = folder.file(".tavlo.lock")
+        open(lock, "w").close()
+        os.chmod(lock, 0o644)  # root's, only readable by nobody
+        for n in ("TAVLO.opt", "GameTable.dat"):
+            os.chmod(folder.file(n), 0o666)
+        os.chmod(folder.path, 0o777)
+        game = Game(folder, display, audio=False, user="nobody")
+        game.wait_window()
+        game.key("Escape")
+        rc, err = game.wait_exit()
+        check(rc == 0, f"another user's lock file: the game runs and ends cleanly ({rc}, "
+                       f"{err.strip()!r})")
+        check(read_credits(folder.file("GameTable.dat")) == 10000, "and saves its files")
+    finally:
+        folder.remove()
+
+
 SCENARIOS = {
+    "tools-wait": scenario_tools_wait,
+    "full-folder": scenario_full_folder,
+    "locks": scenario_locks,
     "round": scenario_round,
     "esc-refund": scenario_esc_refund,
     "two-starts": scenario_two_starts,

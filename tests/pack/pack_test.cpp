@@ -58,11 +58,10 @@ TEST(ReadPackEntry, MatchesTrimmedStoredNamesIgnoringCaseFirstRecordWins) {
       EXPECT_EQ(pg.extracted, "");
       continue;
     }
-    EXPECT_EQ(pg.extracted.rfind(pg.tempDir.path() + "tmp", 0), 0u);
     EXPECT_EQ(ReadFile(pg.extracted), Bytes(c.content));
-    std::filesystem::remove(pg.extracted);
+    EXPECT_EQ(pg.TempFileCount(), 0) << "the temporary file has no name in the folder";
+    EXPECT_TRUE(pg.t.g.platform.files.DeleteFile(pg.extracted));
   }
-  EXPECT_EQ(pg.TempFileCount(), 0);
 }
 
 TEST(ReadPackEntry, UnscramblesLongEntriesAndWritesEmptyOnes) {
@@ -72,12 +71,19 @@ TEST(ReadPackEntry, UnscramblesLongEntriesAndWritesEmptyOnes) {
   pg.WritePack(std::vector<PackInput>{{"empty.wav", {}}, {"big.bmp", big}});
 
   ASSERT_TRUE(pg.Extract("empty.wav"));
-  EXPECT_TRUE(std::filesystem::exists(pg.extracted));
-  EXPECT_EQ(std::filesystem::file_size(pg.extracted), 0u);
+  const std::string empty = pg.extracted;
+  EXPECT_TRUE(std::filesystem::exists(empty));
+  EXPECT_EQ(std::filesystem::file_size(empty), 0u);
 
   ASSERT_TRUE(pg.Extract("big.bmp"));
   EXPECT_EQ(ReadFile(pg.extracted), big);
-  EXPECT_EQ(pg.TempFileCount(), 2);  // the caller deletes them
+  // Both stay readable until the caller deletes them.
+  EXPECT_TRUE(std::filesystem::exists(empty));
+  for (const std::string& path : {empty, pg.extracted}) {
+    EXPECT_TRUE(pg.t.g.platform.files.DeleteFile(path));
+    EXPECT_FALSE(std::filesystem::exists(path));
+  }
+  EXPECT_EQ(pg.TempFileCount(), 0);
 }
 
 // Each of these packs must fail the extraction cleanly: no temporary file,
@@ -154,14 +160,22 @@ TEST(ReadPackEntry, ReadsThePackAnewEveryTime) {
   EXPECT_EQ(ReadFile(pg.extracted), Bytes("new!"));
 }
 
-TEST(MakeTempFileName, MakesANewEmptyFileWithThePrefix) {
+// A new empty file each time, that no other process can find in the folder
+// and that nothing, not even a kill, can leave behind.
+TEST(MakeTempFileName, MakesANewEmptyFileThatLeavesNothingBehind) {
   PackGame pg;
-  const std::string a = MakeTempFileName(pg.t.g.platform.files);
-  const std::string b = MakeTempFileName(pg.t.g.platform.files);
+  FileService& files = pg.t.g.platform.files;
+  const std::string a = MakeTempFileName(files);
+  const std::string b = MakeTempFileName(files);
   ASSERT_NE(a, "");
   EXPECT_NE(a, b);
-  EXPECT_EQ(a.rfind(pg.tempDir.path() + "tmp", 0), 0u);
   EXPECT_EQ(std::filesystem::file_size(a), 0u);
+  EXPECT_TRUE(files.WriteFileBytes(a, "abc", 3));
+  EXPECT_EQ(ReadFile(a), Bytes("abc"));
+  EXPECT_EQ(pg.TempFileCount(), 0);
+  EXPECT_TRUE(files.DeleteFile(a));
+  EXPECT_TRUE(files.DeleteFile(b));
+  EXPECT_FALSE(std::filesystem::exists(a));
   pg.t.faults.FailCall(Call::TempFolder);
   EXPECT_EQ(MakeTempFileName(pg.t.g.platform.files), "");
 }

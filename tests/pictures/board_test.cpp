@@ -217,9 +217,12 @@ TEST_F(PicturesTest, BothPagesShowWhileScrolling) {
   EXPECT_EQ(Extent(t.g, "text 0,60"), "none");                  // board title above it
 }
 
-TEST_F(PicturesTest, ViewBackgroundFillsAboveTheStatusBar) {
+// Down to row 348 inclusive: the status bar starts at 349, and a row drawn
+// by nothing would keep an earlier frame's pixels.
+TEST_F(PicturesTest, ViewBackgroundFillsEveryRowAboveTheStatusBar) {
   DrawViewBackground(t.g);
-  EXPECT_EQ(Extent(t.g, "back 0,0"), Box(0, 0, 496, 348));
+  EXPECT_EQ(Extent(t.g, "back 0,0"), Box(0, 0, 496, 349));
+  EXPECT_EQ(RegionAt(t.g, 0, 349), "");
 }
 
 }  // namespace

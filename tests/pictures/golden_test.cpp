@@ -90,7 +90,7 @@ struct Golden {
 constexpr Golden kGolden[] = {
     {3, 0x8272d0af7177a8e7ULL},   {19, 0x567413e99eff0f07ULL},  {30, 0xb9c9b47085e6e432ULL},
     {50, 0x3f4ea036792bfdd1ULL},  {300, 0x33fc2e8473a0ace7ULL}, {600, 0x201744df56e38ee0ULL},
-    {802, 0xf42f0f62a49227c5ULL}, {813, 0x2efc5aca8083051fULL}, {822, 0x0158f9089b18856fULL},
+    {802, 0xf42f0f62a49227c5ULL}, {813, 0x2efc5aca8083051fULL}, {822, 0x034dfb39ce9017ffULL},
     {829, 0x321526ac0512df8dULL},
 };
 

@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -63,7 +65,7 @@ TEST(KillDuringSave, FilesAreAlwaysTheOldOrTheNewVersion) {
   // a busy machine: the kills spread over several pairs.
   std::uniform_int_distribution<int> delayUs(0, 8000);
   int sawNew = 0;
-  constexpr int kRounds = 200;
+  constexpr int kRounds = 1000;
   for (int round = 0; round < kRounds; ++round) {
     pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -86,6 +88,14 @@ TEST(KillDuringSave, FilesAreAlwaysTheOldOrTheNewVersion) {
   }
   // The kills really landed during saving, not only before the first one.
   EXPECT_GT(sawNew, 0);
+
+  // What the interrupted saves left goes at the next start, and only that.
+  RemoveStaleSaveFiles(dir.path(), {kSettingsFileName, kGameTableFileName});
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+    left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{kGameTableFileName, kSettingsFileName}));
 }
 
 }  // namespace

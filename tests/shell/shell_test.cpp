@@ -369,8 +369,10 @@ TEST(RunGame, MissingDataFilesStopTheStartWithAnErrorAndWriteNothing) {
   const int status = RunGame(t.g);
   EXPECT_NE(status, 0);
   EXPECT_NE(status, 1);  // not to be mistaken for the refused start
-  ASSERT_EQ(t.p.errors.size(), 1u);
-  EXPECT_NE(t.p.errors[0].find(t.g.persist.loadError), std::string::npos);
+  // The missing pack is told once, then the missing files.
+  ASSERT_EQ(t.p.errors.size(), 2u);
+  EXPECT_NE(t.p.errors[0].find("resource pack"), std::string::npos) << t.p.errors[0];
+  EXPECT_NE(t.p.errors[1].find(t.g.persist.loadError), std::string::npos);
   ASSERT_EQ(t.p.errorBoxes.size(), 1u);
   EXPECT_NE(t.p.errorBoxes[0].find(t.g.persist.loadError), std::string::npos);
   EXPECT_EQ(t.p.presentCount, 0u);  // the loop never ran
@@ -386,7 +388,7 @@ TEST(RunGame, ASecondInstanceTouchesNothing) {
   WriteDataFiles(t.dir.path());
   const auto tableTime = std::filesystem::last_write_time(t.dir.File(kGameTableFileName));
   HeadlessPlatform first;  // the running game's lock, on a file description of its own
-  ASSERT_TRUE(first.AcquireInstanceLock(t.dir.File(kLockFileName)));
+  ASSERT_EQ(first.AcquireInstanceLock(t.dir.File(kLockFileName)), FileLock::State::Taken);
   EXPECT_EQ(RunGame(t.g), 1);
   EXPECT_TRUE(t.g.shell.refused);
   EXPECT_EQ(t.p.errors.size(), 1u);
@@ -407,7 +409,7 @@ TEST(RunGame, TheGameRefusesASecondStartInAnotherProcess) {
   std::filesystem::copy_file(game, copy);
   std::filesystem::permissions(copy, std::filesystem::perms::owner_all);
   HeadlessPlatform holder;
-  ASSERT_TRUE(holder.AcquireInstanceLock(dir.File(kLockFileName)));
+  ASSERT_EQ(holder.AcquireInstanceLock(dir.File(kLockFileName)), FileLock::State::Taken);
 
   int err[2];
   ASSERT_EQ(pipe(err), 0);

@@ -34,7 +34,7 @@ enum : size_t { kBack, kData, kHorse1, kHand = kHorse1 + 6, kNum, kText, kDoor, 
 
 std::vector<SheetPlan> Plans() {
   std::vector<SheetPlan> p(kSheetCount);
-  p[kBack] = {"back", 496, 385, {{0, 0, 496, 348}, {0, 349, 496, 36}}};
+  p[kBack] = {"back", 496, 385, {{0, 0, 496, 349}, {0, 349, 496, 36}}};
   p[kData] = {
       "data", 512, 2374, {{0, 0, 496, 88},       {0, 89, 496, 246},     {500, 0, 8, 349},
                           {0, 335, 512, 103},    {0, 438, 512, 130},    {0, 569, 512, 103},

@@ -1,6 +1,7 @@
 // back.bmp, the board pages of data.bmp, text.bmp and num.bmp.
 #include <cmath>
 #include <string>
+#include <tuple>
 
 #include "pictures.h"
 #include "track.h"
@@ -43,16 +44,6 @@ void PanelGradient(cairo_t* cr, double x, double y, double w, double h, Rgb top,
   cairo_pattern_destroy(p);
 }
 
-void LeftText(cairo_t* cr, const std::string& text, double x, double cy, double size, Rgb fill) {
-  cairo_select_font_face(cr, "Liberation Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-  cairo_set_font_size(cr, size);
-  cairo_text_extents_t e;
-  cairo_text_extents(cr, text.c_str(), &e);
-  SetColour(cr, fill);
-  cairo_move_to(cr, x - e.x_bearing, cy - e.height / 2 - e.y_bearing);
-  cairo_show_text(cr, text.c_str());
-}
-
 void RightText(cairo_t* cr, const std::string& text, double right, double cy, double size,
                Rgb fill) {
   cairo_select_font_face(cr, "Liberation Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
@@ -81,54 +72,84 @@ void ClothBadge(cairo_t* cr, int horse, double cx, double cy, double size) {
 constexpr int kColumnX[6][2] = {{0, 0}, {45, 126}, {128, 209}, {210, 291}, {293, 374}, {375, 456}};
 constexpr int kRowY[6][2] = {{0, 0}, {202, 237}, {240, 275}, {277, 311}, {314, 349}, {357, 385}};
 
-// 0 outside the grid, -1 a border between cells, else the cell's row * 10 + column.
+// The odds of a row are drawn from its odds y (world) down 30 rows, odds
+// then stake. Rows 1 to 4 start where their pointer rows start; row 5's
+// odds start 5 rows above its pointer row, so its cell is painted from
+// there: otherwise the odds would sit on the border between rows 4 and 5.
+constexpr int kOddsY[6] = {0, 162, 192, 222, 251, 281};
+
+bool InRange(double v, int lo, int hi) { return v >= lo && v < hi; }
+
+// The cell at a picture pixel: row * 10 + column, 0 for none.
 int CellAt(int bx, int by) {
   const double sx = (bx + 0.5) * 640.0 / 496.0;
   const double sy = (by + 0.5) * 1.25;
   for (int r = 1; r <= 5; ++r)
-    for (int c = 1; r + c <= 6; ++c)
-      if (sx >= kColumnX[c][0] && sx < kColumnX[c][1] && sy >= kRowY[r][0] && sy < kRowY[r][1])
+    for (int c = 1; r + c <= 6; ++c) {
+      if (!InRange(sx, kColumnX[c][0], kColumnX[c][1])) continue;
+      if (InRange(sy, kRowY[r][0], kRowY[r][1]) || (r == 5 && by >= kOddsY[5] && sy < kRowY[5][0]))
         return r * 10 + c;
-  // The staircase of cells with their gaps, and a two-pixel frame round it.
-  for (int r = 1; r <= 5; ++r) {
-    const double top = (r == 1 ? kRowY[1][0] : kRowY[r - 1][1]) / 1.25 - (r == 1 ? 2 : 0);
-    const double bottom = kRowY[r][1] / 1.25 + 2;
-    const int lastColumn = 6 - r;
-    const double left = kColumnX[1][0] * 496.0 / 640.0 - 2;
-    const double right = kColumnX[lastColumn][1] * 496.0 / 640.0 + 2;
-    if (bx + 0.5 >= left && bx + 0.5 < right && by + 0.5 >= top && by + 0.5 < bottom) return -1;
-  }
+    }
   return 0;
 }
 
+// The staircase of cells and a two-pixel frame round it; the gaps between
+// cells are the frame's colour.
+bool InCellFrame(int bx, int by) {
+  for (int r = 1; r <= 5; ++r) {
+    const int top = kOddsY[r] - 2;
+    const int bottom = r == 5 ? 310 : kOddsY[r + 1];  // exclusive
+    const double left = kColumnX[1][0] * 496.0 / 640.0 - 2;
+    const double right = kColumnX[6 - r][1] * 496.0 / 640.0 + 2;
+    if (bx + 0.5 >= left && bx + 0.5 < right && by >= top && by < bottom) return true;
+  }
+  return false;
+}
+
 void PaintBoardBody(Picture& data) {
-  // Drawn at world y 103; sheet y = world y - 14.
+  // Drawn at world y 103; sheet y = world y - 14. The top rows are left to
+  // the scrolling message, drawn from y 80 at 18 points: with an Arial-sized
+  // face its outlined capitals start at 84 and its descenders end at 107. No
+  // gold line may cross rows 82 to 108.
   constexpr int kTop = 89;
   constexpr double kWorld = 103;
-  PaintOpaque(data, 0, kTop, 496, 246, kBoard, [&](cairo_t* cr) {
+  constexpr double kFrameTop = 110;
+  PaintOpaque(data, 0, kTop, 496, 246, kTrackTurf, [&](cairo_t* cr) {
     cairo_translate(cr, 0, -kWorld);  // world coordinates from here on
-    PanelGradient(cr, 0, kWorld, 496, 246, Rgb{24, 76, 46}, Rgb{12, 48, 28});
-    GoldFrame(cr, 0, kWorld, 496, 246, 8);
-    // Title plate under the page title of the text sheet.
-    RoundedRect(cr, 104, 103.5, 161, 19, 5);
+    PanelGradient(cr, 0, kFrameTop, 496, 349 - kFrameTop, Rgb{24, 76, 46}, Rgb{12, 48, 28});
+    GoldFrame(cr, 0, kFrameTop, 496, 349 - kFrameTop, 8);
+    // Title tab under the page title of the text sheet (world 112, 105).
+    RoundedRect(cr, 104.5, 109.5, 160, 14, 4);
     SetColour(cr, kBoardDeep);
     cairo_fill_preserve(cr);
     SetColour(cr, kGoldDark);
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
-    // Column heads: the second horse of the pair; row heads: the first.
-    LeftText(cr, "2nd", 8, 147, 9, kGold);
-    LeftText(cr, "1st", 8, 160, 9, kGold);
+    // What a cell is: the pair of its row horse and its column horse.
+    CentredText(cr, "STAKE ON A PAIR: ROW HORSE WITH COLUMN HORSE", 176, 133, 7.5, kInk, kBoardDeep,
+                0);
+    // The corner: horses across (the column heads) and down (the row heads).
+    CentredText(cr, "HORSE", 16, 147, 7, kGold, kBoardDeep, 0);
+    SetColour(cr, kGold);
+    cairo_move_to(cr, 29, 144);
+    cairo_line_to(cr, 33, 147);
+    cairo_line_to(cr, 29, 150);
+    cairo_close_path(cr);
+    cairo_move_to(cr, 13, 153);
+    cairo_line_to(cr, 19, 153);
+    cairo_line_to(cr, 16, 157);
+    cairo_close_path(cr);
+    cairo_fill(cr);
     for (int c = 1; c <= 5; ++c) {
       const double cx = (kColumnX[c][0] + kColumnX[c][1]) / 2.0 * 496.0 / 640.0;
-      ClothBadge(cr, 7 - c, cx, 149, 15);
+      ClothBadge(cr, 7 - c, cx, 148, 15);
     }
     for (int r = 1; r <= 5; ++r) {
-      const double cy = (kRowY[r][0] + kRowY[r][1]) / 2.0 / 1.25;
-      ClothBadge(cr, r, 18, cy, 15);
+      const double bottom = r == 5 ? 307 : kOddsY[r + 1] - 3;
+      ClothBadge(cr, r, 18, (kOddsY[r] + bottom) / 2.0, 15);
     }
-    // Forecast box.
-    RoundedRect(cr, 236, 243, 114, 72, 6);
+    // Forecast box: the places of the three horses tipped.
+    RoundedRect(cr, 236.5, 243.5, 114, 72, 6);
     SetColour(cr, kBoardDeep);
     cairo_fill_preserve(cr);
     SetColour(cr, kGold);
@@ -136,60 +157,65 @@ void PaintBoardBody(Picture& data) {
     cairo_stroke(cr);
     CentredText(cr, "FORECAST", 293, 255, 10, kGold, kBoardDeep, 0);
     const char* places[] = {"1st", "2nd", "3rd"};
-    const double placeY[] = {268, 282, 297};
-    for (int i = 0; i < 3; ++i) RightText(cr, places[i], 312, placeY[i] + 7.5, 10, kInk);
-    // Result table: five rows, newest first.
-    CentredText(cr, "RESULTS", 423, 134, 11, kGold, kBoardDeep, 0);
+    const double digitMiddle[] = {274, 287.5, 303};  // where each horse's digit is inked
+    for (int i = 0; i < 3; ++i) RightText(cr, places[i], 312, digitMiddle[i], 10, kInk);
+    // Result table: five rows, newest first; the digits are inked from one
+    // row below each row's top for eleven rows.
+    CentredText(cr, "RESULTS", 423, 133, 11, kGold, kBoardDeep, 0);
     FillRect(cr, 362, 141, 122, 1, kGoldDark);
     const double rowTop[] = {150, 194, 238, 282, 327};
     for (int r = 0; r < 5; ++r) {
-      RoundedRect(cr, 358, rowTop[r] - 5, 128, 25, 5);
+      RoundedRect(cr, 358.5, rowTop[r] - 4.5, 127, 21, 5);
       SetColour(cr, kBoardDeep);
       cairo_fill_preserve(cr);
       SetColour(cr, r == 0 ? kGold : kGoldDark);
       cairo_set_line_width(cr, 1);
       cairo_stroke(cr);
-      FillRect(cr, 422, rowTop[r] - 2, 1, 19, kGoldDark);
+      FillRect(cr, 422, rowTop[r] - 1, 1, 15, kGoldDark);
     }
   });
   // The cells, pixel by pixel so that they match the pointer exactly.
   for (int sy = kTop; sy < kTop + 246; ++sy) {
     const int by = sy - kTop + static_cast<int>(kWorld);
     for (int bx = 0; bx < 496; ++bx) {
-      const int cell = CellAt(bx, by);
-      if (cell > 0) data.At(bx, sy) = kCell;
-      if (cell < 0) data.At(bx, sy) = kCellEdge;
+      if (CellAt(bx, by) > 0)
+        data.At(bx, sy) = kCell;
+      else if (InCellFrame(bx, by))
+        data.At(bx, sy) = kCellEdge;
     }
   }
 }
 
 void PaintHeader(Picture& data) {
-  PaintOpaque(data, 0, 0, 496, 88, kBoard, [](cairo_t* cr) {
-    PanelGradient(cr, 0, 0, 496, 88, Rgb{30, 92, 56}, Rgb{12, 46, 28});
-    GoldFrame(cr, 0, 0, 496, 88, 8);
+  // The gold frame ends above y 82, where the scrolling message begins.
+  PaintOpaque(data, 0, 0, 496, 88, kTrackTurf, [](cairo_t* cr) {
+    PanelGradient(cr, 0, 0, 496, 82, Rgb{30, 92, 56}, Rgb{12, 46, 28});
+    GoldFrame(cr, 0, 0, 496, 82, 8);
     // Horseshoes either side of the name.
     for (double cx : {70.0, 426.0}) {
       cairo_save(cr);
-      cairo_translate(cr, cx, 40);
+      cairo_translate(cr, cx, 36);
       SetColour(cr, kGoldDark);
       cairo_set_line_width(cr, 7);
-      cairo_arc(cr, 0, 0, 16, M_PI * 0.8, M_PI * 2.2);
+      cairo_arc(cr, 0, 0, 15, M_PI * 0.8, M_PI * 2.2);
       cairo_stroke(cr);
       SetColour(cr, kGold);
       cairo_set_line_width(cr, 4);
-      cairo_arc(cr, 0, 0, 16, M_PI * 0.8, M_PI * 2.2);
+      cairo_arc(cr, 0, 0, 15, M_PI * 0.8, M_PI * 2.2);
       cairo_stroke(cr);
       SetColour(cr, kBoardDeep);
       for (int i = 0; i < 5; ++i) {
         const double a = M_PI * (0.95 + 0.25 * i);
-        cairo_arc(cr, 16 * std::cos(a), 16 * std::sin(a), 1.1, 0, 2 * M_PI);
+        cairo_arc(cr, 15 * std::cos(a), 15 * std::sin(a), 1.1, 0, 2 * M_PI);
         cairo_fill(cr);
       }
       cairo_restore(cr);
     }
-    CentredText(cr, "TAVLO", 249, 38, 46, Rgb{20, 30, 20}, Rgb{20, 30, 20}, 2);
-    CentredText(cr, "TAVLO", 248, 36, 46, kGold, Rgb{110, 76, 20}, 1.5);
-    CentredText(cr, "PICK THE FIRST TWO HOME", 248, 69, 11, Rgb{236, 226, 190}, kBoardDeep, 0);
+    CentredText(cr, "TAVLO", 249, 33, 42, Rgb{20, 30, 20}, Rgb{20, 30, 20}, 2);
+    CentredText(cr, "TAVLO", 248, 31, 42, kGold, Rgb{110, 76, 20}, 1.5);
+    CentredText(cr, "A PAIR PAYS WHEN ITS TWO HORSES FINISH FIRST AND SECOND", 248, 61, 9.5,
+                Rgb{236, 226, 190}, kBoardDeep, 0);
+    CentredText(cr, "IN EITHER ORDER", 248, 72, 9.5, kGold, kBoardDeep, 0);
   });
 }
 
@@ -198,25 +224,27 @@ void PaintHeader(Picture& data) {
 Picture MakeBackSheet() {
   Picture back(496, 385);
   // The track surface behind the horses: one flat turf colour, because it
-  // does not move with the camera while every strip drawn over it does.
-  PaintOpaque(back, 0, 0, 496, 348, kTrackTurf, [](cairo_t*) {});
-  PaintOpaque(back, 0, 348, 496, 1, kBoardDeep, [](cairo_t*) {});
-  // Status bar: the win at the left (label at 66, digits ending at 112),
-  // the credits at the right (label at 386, digits ending at 464).
+  // does not move with the camera while every strip drawn over it does. It
+  // runs down to row 348, the last row above the status bar.
+  PaintOpaque(back, 0, 0, 496, 349, kTrackTurf, [](cairo_t*) {});
+  // Status bar (picture rows 349 to 383). The numbers are drawn with their
+  // right edges at 112 (win) and 464 (credits), 16 pixels a digit, inked in
+  // rows 367 to 377; seven digits reach x 0 and x 352. So the win box runs
+  // off the left edge and the credits box off the right one, each with a
+  // flat inside that holds its label (inked in rows 354 to 362) too.
   PaintOpaque(back, 0, 349, 496, 36, kBoard, [](cairo_t* cr) {
     PanelGradient(cr, 0, 0, 496, 36, Rgb{28, 84, 50}, Rgb{10, 40, 24});
     FillRect(cr, 0, 0, 496, 2, kGold);
     FillRect(cr, 0, 2, 496, 1, kGoldDark);
-    for (double x : {56.0, 372.0}) {
-      const double w = x < 100 ? 66 : 100;
-      RoundedRect(cr, x, 4, w, 30, 5);
+    for (double x : {-10.5, 348.5}) {
+      RoundedRect(cr, x, 3.5, x < 0 ? 127 : 160, 29, 5);
       SetColour(cr, kBoardDeep);
       cairo_fill_preserve(cr);
       SetColour(cr, kGoldDark);
       cairo_set_line_width(cr, 1);
       cairo_stroke(cr);
     }
-    CentredText(cr, "TAVLO", 248, 19, 16, kGoldDark, kBoardDeep, 0);
+    CentredText(cr, "TAVLO", 232, 19, 16, kGoldDark, kBoardDeep, 0);
   });
   return back;
 }
@@ -231,14 +259,67 @@ Picture MakeDataSheet() {
 
 namespace {
 
-// Digits and labels are drawn over the dark board, so that is what their
-// soft edges are resolved against.
+// Small digits: hand-set pixel glyphs, 13 wide and 11 high in their 16 x 15
+// cells, with three-pixel stems so that they stay bold at 1x and close
+// enough to read as one number (three pixels between digits).
+constexpr const char* kSmallDigits[10][11] = {
+    {"..#########..", ".###########.", "####.....####", "###.......###", "###.......###",
+     "###.......###", "###.......###", "###.......###", "####.....####", ".###########.",
+     "..#########.."},
+    {".....####....", "...######....", "..#######....", ".....####....", ".....####....",
+     ".....####....", ".....####....", ".....####....", ".....####....", "..#########..",
+     "..#########.."},
+    {".##########..", "############.", "###.....####.", "........####.", "......#####..",
+     "...######....", ".#####.......", "####.........", "###..........", "#############",
+     "#############"},
+    {".##########..", "############.", "###......####", ".........###.", "....#######..",
+     "....########.", "..........###", "###.......###", "####.....####", ".###########.",
+     "..#########.."},
+    {".......####..", "......#####..", ".....######..", "....###.###..", "...###..###..",
+     "..###...###..", ".###....###..", "#############", "#############", "........###..",
+     "........###.."},
+    {"#############", "#############", "###..........", "###..........", "###########..",
+     "############.", ".........####", ".........####", "####.....####", ".###########.",
+     "..#########.."},
+    {"..#########..", ".###########.", "####.....###.", "###..........", "###.#######..",
+     "############.", "####.....####", "###.......###", "####.....####", ".###########.",
+     "..#########.."},
+    {"#############", "#############", ".........####", "........####.", ".......####..",
+     "......####...", ".....####....", "....####.....", "....####.....", "....####.....",
+     "....####....."},
+    {"..#########..", ".###########.", "###.......###", "###.......###", ".###########.",
+     ".###########.", "###.......###", "###.......###", "####.....####", ".###########.",
+     "..#########.."},
+    {"..#########..", ".###########.", "####.....####", "###.......###", "####.....####",
+     ".############", "..#######.###", "..........###", ".###.....####", ".###########.",
+     "..#########.."},
+};
+
+// Fill colours by NumberStyle: odds and totals, result horses, first and
+// second forecast horse (the second shares the stakes' yellow).
 constexpr Rgb kDigitFill[4] = {{250, 246, 230}, {130, 220, 250}, {255, 96, 80}, {255, 222, 40}};
 
-void PaintDigit(Picture& pic, int x, int y, int w, int h, const std::string& text, double size,
-                Rgb fill, Rgb outline, double outlineWidth) {
+// A glyph's top-left ink pixel is (x + 1, y + top); the top rows are lit a
+// little so the bold shapes keep some depth.
+void PaintSmallDigit(Picture& pic, int x, int y, int top, int d, Rgb fill) {
+  for (int j = 0; j < 11; ++j)
+    for (int i = 0; i < 13; ++i)
+      if (kSmallDigits[d][j][i] == '#')
+        pic.At(x + 1 + i, y + top + j) = j < 4 ? Mix(fill, Rgb{255, 255, 255}, 0.3) : fill;
+}
+
+// Label text over the dark boxes: bold caps, ink right-aligned at `right`
+// and centred on row `middle` of the region.
+void PaintLabel(Picture& pic, int x, int y, int w, int h, const std::string& text, double size,
+                double right, double middle, Rgb fill) {
   PaintKeyed(pic, x, y, w, h, kBoardDeep, [&](cairo_t* cr) {
-    CentredText(cr, text, w / 2.0, h / 2.0, size, fill, outline, outlineWidth);
+    cairo_select_font_face(cr, "Liberation Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, size);
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, text.c_str(), &e);
+    SetColour(cr, fill);
+    cairo_move_to(cr, right - e.width - e.x_bearing, middle - e.height / 2 - e.y_bearing);
+    cairo_show_text(cr, text.c_str());
   });
 }
 
@@ -246,24 +327,37 @@ void PaintDigit(Picture& pic, int x, int y, int w, int h, const std::string& tex
 
 Picture MakeTextSheet() {
   Picture text(176, 120);
+  // Stakes (style 3) are inked in rows 0 to 10 of their cells, every other
+  // style in rows 1 to 11: a cell's stake starts 15 rows below its odds and
+  // must end two rows above the cell's bottom border in every board row.
   for (int s = 0; s < 4; ++s)
     for (int d = 0; d < 10; ++d)
-      PaintDigit(text, 16 * d, 15 * s, 16, 15, std::to_string(d), 15, kDigitFill[s], Rgb{0, 0, 0},
-                 1.2);
-  PaintDigit(text, 164, 15, 10, 15, "-", 15, kDigitFill[1], Rgb{0, 0, 0}, 1.2);
-  PaintDigit(text, 0, 60, 145, 15, "BETTING BOARD", 13, kGold, Rgb{40, 24, 0}, 1);
-  PaintDigit(text, 0, 75, 145, 15, "LAST RACE", 13, Rgb{250, 240, 200}, Rgb{40, 24, 0}, 1);
-  PaintDigit(text, 2, 105, 46, 15, "WIN", 12, kGold, Rgb{0, 0, 0}, 1);
-  PaintDigit(text, 50, 105, 78, 15, "CREDITS", 12, kGold, Rgb{0, 0, 0}, 1);
+      PaintSmallDigit(text, 16 * d, 15 * s, s == 3 ? 0 : 1, d, kDigitFill[s]);
+  // The result rows' dash stands at 388, between the first horse's ink
+  // (ending at 380) and the second's (from 401): inked 388 to 393.
+  for (int j = 5; j <= 7; ++j)
+    for (int i = 0; i <= 5; ++i) text.At(164 + i, 15 + j) = kDigitFill[1];
+  // Page titles, inked in rows 6 to 13 so that they stay below the
+  // scrolling message; they sit on the title tab of the page body.
+  // Centred on the tab, whose middle is 72.5 columns into the region.
+  for (const auto& [y, title, fill] :
+       {std::tuple{60, "BETTING BOARD", kGold}, std::tuple{75, "LAST RACE", Rgb{250, 240, 200}}}) {
+    PaintKeyed(text, 0, y, 145, 15, kBoardDeep,
+               [&](cairo_t* cr) { CentredText(cr, title, 72.5, 10, 11, fill, kBoardDeep, 0); });
+  }
+  // Status labels, right-aligned over their numbers, inked in rows 3 to 11.
+  PaintLabel(text, 2, 105, 46, 15, "WIN", 11, 45, 7.5, kGold);
+  PaintLabel(text, 50, 105, 78, 15, "CREDITS", 11, 76, 7.5, kGold);
   return text;
 }
 
 Picture MakeNumSheet() {
   Picture num(328, 120);
-  // Odds figures: gold on the finish-area turf.
+  // Odds figures: gold on the finish-area turf, stretched to fill 26 of the
+  // 32 columns and 35 of the 40 rows, so the figures read as one number.
   for (int d = 0; d <= 9; ++d) {
     PaintKeyed(num, 4 + 32 * d, 0, 32, 40, kTrackTurf, [&](cairo_t* cr) {
-      CentredText(cr, std::to_string(d), 16, 20, 40, Rgb{255, 214, 70}, Rgb{70, 34, 0}, 2.2);
+      FittedText(cr, std::to_string(d), 3, 2.5, 26, 35, Rgb{255, 214, 70}, Rgb{70, 34, 0}, 2);
     });
   }
   // Horse numbers on their saddle-cloth colours, and the dash.
@@ -278,7 +372,8 @@ Picture MakeNumSheet() {
       SetColour(cr, Rgb{255, 214, 70});
       cairo_set_line_width(cr, 2);
       cairo_stroke(cr);
-      CentredText(cr, std::to_string(h), 24, 37, 52, kClothInk[h], Rgb{0, 0, 0}, 0);
+      const Rgb edge = h == 1 || h == 5 ? Rgb{150, 150, 140} : Rgb{0, 0, 0};
+      FittedText(cr, std::to_string(h), 10, 14, 28, 46, kClothInk[h], edge, 1);
     });
   }
   PaintKeyed(num, 295, 43, 32, 74, kTrackTurf, [](cairo_t* cr) {

@@ -153,6 +153,29 @@ void CentredText(cairo_t* cr, const std::string& text, double cx, double cy, dou
   cairo_fill(cr);
 }
 
+void FittedText(cairo_t* cr, const std::string& text, double x, double y, double w, double h,
+                Rgb fill, Rgb outline, double outlineWidth) {
+  cairo_save(cr);
+  cairo_select_font_face(cr, "Liberation Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+  cairo_set_font_size(cr, 100);
+  cairo_text_extents_t e;
+  cairo_text_extents(cr, text.c_str(), &e);
+  cairo_translate(cr, x, y);
+  cairo_scale(cr, w / e.width, h / e.height);
+  cairo_new_path(cr);
+  cairo_move_to(cr, -e.x_bearing, -e.y_bearing);
+  cairo_text_path(cr, text.c_str());
+  cairo_restore(cr);  // the path stays, in device space
+  if (outlineWidth > 0) {
+    SetColour(cr, outline);
+    cairo_set_line_width(cr, outlineWidth * 2);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke_preserve(cr);
+  }
+  SetColour(cr, fill);
+  cairo_fill(cr);
+}
+
 Rgb Mix(Rgb a, Rgb b, double t) {
   auto m = [t](uint8_t u, uint8_t v) { return static_cast<uint8_t>(std::lround(u + (v - u) * t)); };
   return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b)};

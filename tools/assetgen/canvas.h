@@ -52,6 +52,10 @@ void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r);
 // Bold Liberation Sans text whose ink is centred on (cx, cy).
 void CentredText(cairo_t* cr, const std::string& text, double cx, double cy, double size, Rgb fill,
                  Rgb outline, double outlineWidth);
+// Bold Liberation Sans text stretched so that its ink fills the box (x, y,
+// w, h) exactly, the outline reaching outlineWidth beyond it.
+void FittedText(cairo_t* cr, const std::string& text, double x, double y, double w, double h,
+                Rgb fill, Rgb outline, double outlineWidth);
 Rgb Mix(Rgb a, Rgb b, double t);
 
 }  // namespace assetgen

@@ -46,6 +46,10 @@ constexpr Rgb kSkin{232, 184, 150};
 
 Rgb Darker(Rgb c, double t) { return Mix(c, Rgb{0, 0, 0}, t); }
 
+constexpr double kTilt = 0.28;
+constexpr double kScale = 0.9;    // fits the rider's cap and the hooves in 88 rows
+constexpr double kGround = 83.5;  // picture row of the ground in a cell running straight
+
 // Legs swing on a four-beat gallop; frame 0..3 is the gait column.
 void AddLeg(std::vector<Capsule>& parts, Vec hip, double phase, bool front, Rgb coat, Rgb lower) {
   const double swing = 0.55 * std::sin(phase);
@@ -59,26 +63,49 @@ void AddLeg(std::vector<Capsule>& parts, Vec hip, double phase, bool front, Rgb 
   parts.push_back({hoof, {hoof.x + 2, hoof.y + 0.5, hoof.z}, 2.8, kHoof});
 }
 
-// On the home straight the rider is driving: stood in the irons with a flat
-// back along the cell's top edge, where the whip-arm overlay meets it. The
-// upper body stays still while the horse bobs under it. Model x is forward,
-// so the rider's rear is at negative x; z < 0 is the side toward the viewer.
-void AddDrivingRider(std::vector<Capsule>& parts, Rgb silk, double bob) {
-  const Vec hip{-12.2, -85.6, 0}, shoulder{7.8, -86.7, 0};
-  parts.push_back({hip, shoulder, 5.2, silk});                         // back
-  parts.push_back({shoulder, {17, -84.5, 0}, 2.8, silk});              // neck
-  parts.push_back({{16.5, -86.8, 0}, {20, -87.2, 0}, 4.2, silk});      // cap
-  parts.push_back({{21.5, -82.5, 0}, {22, -82.5, 0}, 3.7, kSkin});     // face
-  parts.push_back({{-10, -84, -4}, {8, -68, -4}, 3.4, kBreeches});     // thigh
-  parts.push_back({{8, -68, -4}, {6.5, -52 + bob, -4}, 2.6, kBoots});  // boot
-  parts.push_back({{7, -84, -4}, {24, -71 + bob, -4}, 2.2, silk});     // arm to the reins
-  parts.push_back({{24, -71 + bob, -4}, {25, -70 + bob, -4}, 2, kSkin});
-  parts.push_back({{25, -70 + bob, -4}, {38, -68 + bob, 0}, 0.6, Rgb{30, 20, 14}});  // reins
+// On the home straight the rider is driving: crouched forward over the
+// withers, up in short irons with the knees bent under him, the back nearly
+// level and the head low over the horse's neck. His shoulder reaches the top
+// edge of the cell, where the whip-arm overlay drawn above the cell meets
+// it; in the gait frame whose overlay is the whip brought down on the
+// quarters, the upper arm runs back along his back to the overlay's fist at
+// his hip. The upper body stays still while the horse bobs under it.
+//
+// Only the home-straight row (heading pi) draws him, so he is placed in
+// picture pixels of that row's cell and turned back into model space.
+Vec DrivingPoint(double px, double py, double z) {
+  return {(64 - px) / kScale, (py - kGround) / kScale + kTilt * z, z};
+}
+
+void AddDrivingRider(std::vector<Capsule>& parts, Rgb silk, Rgb cap, int frame) {
+  auto at = DrivingPoint;
+  const Rgb shade = Darker(silk, 0.2);
+  const double r = 1 / kScale;  // radii in picture pixels
+  // Near leg: a short thigh down to the knee over the withers, the boot
+  // back to the iron at the horse's side.
+  parts.push_back({at(74, 14, -4), at(65.5, 19.5, -4), 3.2 * r, kBreeches});
+  parts.push_back({at(65.5, 19.5, -4), at(68.5, 28, -4), 2.6 * r, kBoots});
+  // Back, from the seat up to the shoulder, then the head thrust forward.
+  parts.push_back({at(76, 14, 0), at(58.5, 3.8, 0), 4.7 * r, silk});
+  parts.push_back({at(58, 4, -0.5), at(52, 5.5, -0.5), 3 * r, shade});               // neck
+  parts.push_back({at(47.5, 8, -0.6), at(47, 8.2, -0.6), 3.1 * r, kSkin});           // face
+  parts.push_back({at(51, 4.2, -0.7), at(48.5, 4.4, -0.7), 3.6 * r, cap});           // cap
+  parts.push_back({at(46, 5.6, -0.8), at(44, 6, -0.8), 1.3 * r, Darker(cap, 0.3)});  // peak
+  // Rein arm down to the hands on the neck, and the reins to the bit.
+  parts.push_back({at(57, 5.5, -4.5), at(41, 17, -4.5), 2.2 * r, silk});
+  parts.push_back({at(41, 17, -4.5), at(40.5, 17.5, -4.5), 2.1 * r, kSkin});
+  parts.push_back({at(40.5, 17.5, -4.5), at(24, 25, -4.5), 0.6 * r, Rgb{30, 20, 14}});
+  if (frame == 1)  // the whip arm swung back to the hip
+    parts.push_back({at(59.5, 4.5, -5), at(78.5, 10.5, -5), 2.2 * r, silk});
 }
 
 std::vector<Capsule> BuildHorse(int horse, int frame, bool driving) {
   const Coat& c = kCoats[horse];
   const Rgb silk = kClothColours[horse];
+  // The cap in a lighter or darker shade of the silks, so the head stands
+  // out from the back.
+  const Rgb cap =
+      horse == 1 || horse == 5 ? Mix(silk, Rgb{0, 0, 0}, 0.4) : Mix(silk, Rgb{255, 255, 255}, 0.45);
   const double p = frame * M_PI / 2;
   const double bob = 1.5 * std::cos(2 * p);
   std::vector<Capsule> parts;
@@ -97,7 +124,7 @@ std::vector<Capsule> BuildHorse(int horse, int frame, bool driving) {
   parts.push_back({up({35, -79, 2}), up({36, -75, 2}), 1.6, c.mane});
   parts.push_back({up({-8, -57, 0}), up({6, -57, 0}), 8, silk});  // saddle cloth
   if (driving) {
-    AddDrivingRider(parts, silk, bob);
+    AddDrivingRider(parts, silk, cap, frame);
     return parts;
   }
   // The rider crouched over the withers.
@@ -107,16 +134,14 @@ std::vector<Capsule> BuildHorse(int horse, int frame, bool driving) {
   parts.push_back({up({12, -75, 4}), up({26, -66, 4}), 2.2, silk});      // arm to the reins
   parts.push_back({up({26, -66, 4}), up({27, -65, 4}), 2, kSkin});
   parts.push_back({up({18, -79, 0}), up({19, -79, 0}), 4.6, kSkin});            // face
-  parts.push_back({up({17, -82, 0}), up({20, -82, 0}), 4.8, silk});             // cap
+  parts.push_back({up({17, -82, 0}), up({20, -82, 0}), 4.8, cap});              // cap
   parts.push_back({up({27, -66, 4}), up({38, -68, 0}), 0.6, Rgb{30, 20, 14}});  // reins
   return parts;
 }
 
 // Projection: heading theta (0 right, pi/2 toward the viewer, pi left);
 // points nearer the viewer sit a little lower, as the track is seen from
-// above.
-constexpr double kTilt = 0.28;
-constexpr double kScale = 0.9;  // fits the rider's cap and the hooves in 88 rows
+// above (the constants are at the top).
 
 struct Projected {
   double x1, y1, x2, y2, depth, radius;
@@ -188,7 +213,7 @@ Picture MakeHorseSheet(int horse) {
     for (int frame = 0; frame < 4; ++frame) {
       PaintKeyed(sheet, 128 * frame, 88 * row, 128, 88, kTrackTurf, [&](cairo_t* cr) {
         // Keep the hooves of the nearer legs inside the cell when turned.
-        const double oy = 83.5 - kScale * 18 * kTilt * std::sin(theta);
+        const double oy = kGround - kScale * 18 * kTilt * std::sin(theta);
         std::vector<Projected> parts;
         for (const Capsule& c : BuildHorse(horse, frame, row == 7))
           parts.push_back(Project(c, theta, 64, oy));

@@ -206,12 +206,76 @@ Wave MakeStart() {
   return Finish(b);
 }
 
+// A two-pole band-pass (the audio cookbook's constant-peak form).
+struct BandPass {
+  double b0 = 0, b2 = 0, a1 = 0, a2 = 0, x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+  BandPass(double hz, double q) {
+    const double w = 2 * M_PI * hz / kRate, alpha = std::sin(w) / (2 * q);
+    const double a0 = 1 + alpha;
+    b0 = alpha / a0;
+    b2 = -alpha / a0;
+    a1 = -2 * std::cos(w) / a0;
+    a2 = (1 - alpha) / a0;
+  }
+  double Step(double x) {
+    const double y = b0 * x + b2 * x2 - a1 * y1 - a2 * y2;
+    x2 = x1, x1 = x, y2 = y1, y1 = y;
+    return y;
+  }
+};
+
+// The stands: many voices, each noise through a vowel-like resonance whose
+// loudness wanders a few times a second, over a low rumble. Built from
+// `start` seconds on, swelling in `swell` seconds, as loud as `level` until
+// `fadeFrom`, then dying away by `end`.
+void AddCrowd(Buffer& b, double start, double swell, double fadeFrom, double end, double level) {
+  Noise noise;
+  noise.state = 0x2545F491u;
+  const size_t s0 = static_cast<size_t>(start * kRate);
+  const size_t n = std::min(b.size(), static_cast<size_t>(end * kRate)) - s0;
+  Buffer crowd(n, 0.0);
+  for (int v = 0; v < 36; ++v) {
+    const double hz = 260 + 800 * (noise.Next() * 0.5 + 0.5);
+    BandPass voice(hz, 2.5 + 3 * (noise.Next() * 0.5 + 0.5));
+    BandPass breath(hz * 2.1, 4);  // a brighter second formant
+    double mood = 0.5, target = 0.5;
+    const size_t every = static_cast<size_t>(kRate * (0.15 + 0.2 * (noise.Next() * 0.5 + 0.5)));
+    for (size_t i = 0; i < n; ++i) {
+      if (i % every == 0) target = 0.25 + 0.75 * (noise.Next() * 0.5 + 0.5);
+      mood += (target - mood) * 0.0004;
+      const double x = noise.Next();
+      crowd[i] += mood * (voice.Step(x) + 0.2 * breath.Step(x));
+    }
+  }
+  // The rumble of the stands, and the far-off hiss taken out.
+  BandPass rumble(140, 0.7);
+  double top = 1e-9, soft = 0;
+  for (size_t i = 0; i < n; ++i) {
+    soft += (crowd[i] + 1.6 * rumble.Step(noise.Next()) - soft) * 0.45;
+    crowd[i] = soft;
+    top = std::max(top, std::abs(crowd[i]));
+  }
+  for (size_t i = 0; i < n; ++i) {
+    const double t = static_cast<double>(i) / kRate + start;
+    double env = std::min(1.0, (t - start) / swell);
+    env = env * env * (3 - 2 * env);
+    if (t > fadeFrom)
+      env *= 0.5 + 0.5 * std::cos(M_PI * std::min(1.0, (t - fadeFrom) / (end - fadeFrom)));
+    // A second surge as the field settles into the straight.
+    env *= 1 + 0.18 * std::exp(-std::pow((t - 3.2) / 0.9, 2));
+    b[s0 + i] += level * env * crowd[i] / top;
+  }
+}
+
 Wave MakeGate() {
-  // The stall doors spring open: a metallic crash over a dull thump.
-  Buffer b = Silence(0.9);
+  // The stall doors spring open with a metallic crash over a dull thump,
+  // and the stands roar: the roar carries the whole out straight (about ten
+  // seconds from the gates to the turn) and fades as the gallop takes over.
+  Buffer b = Silence(11.5);
   Noise noise;
   double low = 0;
-  for (size_t i = 0; i < b.size(); ++i) {
+  const size_t crash = static_cast<size_t>(0.9 * kRate);
+  for (size_t i = 0; i < crash; ++i) {
     const double t = static_cast<double>(i) / kRate;
     low += (noise.Next() - low) * 0.25;
     double v = low * std::exp(-t * 14) * 1.2;
@@ -223,8 +287,11 @@ Wave MakeGate() {
   }
   for (double delay : {0.05, 0.09, 0.12}) {
     const size_t d = static_cast<size_t>(delay * kRate);
-    for (size_t i = b.size(); i-- > d;) b[i] += 0.35 * b[i - d];
+    for (size_t i = crash + d; i-- > d;) b[i] += 0.35 * b[i - d];
   }
+  double crashTop = 1e-9;
+  for (double v : b) crashTop = std::max(crashTop, std::abs(v));
+  AddCrowd(b, 0.12, 1.4, 8.3, 11.5, 0.55 * crashTop);
   return Finish(b);
 }
 

@@ -21,7 +21,7 @@ bool ReadWav(const std::string& path, Wave& out, std::string& error);
 
 Wave MakePrepare();   // fanfare
 Wave MakeStart();     // start bell
-Wave MakeGate();      // the gates opening
+Wave MakeGate();      // the gates opening, then the crowd
 Wave MakeWin();       // win jingle
 Wave MakeBite();      // a short click
 Wave MakeHorseRun();  // gallop, loops seamlessly

@@ -27,7 +27,8 @@ constexpr double kBar = 6;
 // hides the foot of the finish post, whose last 14 rows on the sheet are
 // shared with the first out-straight strip.
 constexpr double kOuterGround = 1079;
-constexpr double kFarGround = 90;  // far side of the out straight
+constexpr double kFarGround = 90;       // far side of the out straight
+constexpr double kOuterRailEnd = 4616;  // right end of the outer rail piece (exclusive)
 
 constexpr Rgb kRailWhite{246, 246, 240};
 constexpr Rgb kRailShade{170, 176, 170};
@@ -241,6 +242,23 @@ void DrawOuterRail(cairo_t* cr, double x0, double x1) {
   DrawRail(cr, 0, 0, x0, x1, posts, {});
   FillRect(cr, x0, kOuterGround - kRailHeight, x1 - x0, kBar, kRailShade);
   FillRect(cr, x0, kOuterGround - kRailHeight, x1 - x0, kBar - 2, kRailWhite);
+  // The rail's end at the turn. The piece painted here (world 4104..4615)
+  // is shown again, from its column 220 on, as the start of the home
+  // straight at 4616..4907, and nothing is drawn beyond 4907: so its right
+  // end is where the player sees the rail begin. A stout end post stands a
+  // few pixels short of it, so the bar has something to end on there and
+  // still runs straight through where the two copies meet.
+  if (x0 <= kOuterRailEnd - 16 && x1 >= kOuterRailEnd) {
+    const double left = kOuterRailEnd - 12, top = kOuterGround - kRailHeight - 5;
+    SetColour(cr, Rgb{0, 0, 0}, 0.2);
+    cairo_rectangle(cr, left - 1, kOuterGround - 1, 9, 3);
+    cairo_fill(cr);
+    RoundedRect(cr, left, top, 6, kOuterGround - top, 1.5);
+    SetColour(cr, Rgb{96, 102, 96});
+    cairo_fill(cr);
+    FillRect(cr, left + 1, top + 1, 3, kOuterGround - top - 1, kRailWhite);
+    FillRect(cr, left + 4, top + 1, 1, kOuterGround - top - 1, kRailShade);
+  }
 }
 
 void DrawFinishDecor(cairo_t* cr) {

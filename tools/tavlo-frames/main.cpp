@@ -21,8 +21,10 @@
 #include <string>
 #include <system_error>
 
+#include "data/file_codec.h"
 #include "pack/pack.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/safe_file.h"
 #include "shell/shell.h"
 
 namespace fs = std::filesystem;
@@ -252,6 +254,23 @@ int main(int argc, char** argv) {
   const std::string folder = scratch.Folder();
   std::string table = o.table;
   if (table.empty()) table = (fs::path(o.opt).parent_path() / kGameTableFileName).string();
+  // Checked before they are copied, so a message names the user's files
+  // rather than copies in a folder that is gone by then.
+  {
+    std::vector<uint8_t> none;
+    std::string why;
+    if (!ReadRegularFile(o.pack, none, 0, &why)) {
+      std::fprintf(stderr, "tavlo-frames: %s\n", why.c_str());
+      return 1;
+    }
+  }
+  for (const auto& [path, settings] : {std::pair{o.opt, true}, std::pair{o.table, false}}) {
+    if (path.empty()) continue;
+    if (const std::string why = CheckDataFileToRead(path, settings); !why.empty()) {
+      std::fprintf(stderr, "tavlo-frames: %s\n", why.c_str());
+      return 1;
+    }
+  }
   if (!CopyInto(o.pack, folder + kPackFileName, error) ||
       !CopyInto(o.opt, folder + kSettingsFileName, error)) {
     std::fprintf(stderr, "tavlo-frames: %s\n", error.c_str());
@@ -288,7 +307,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tavlo-frames: warning: no picture could be loaded from %s\n",
                  o.pack.c_str());
   if (!started) {
-    std::fprintf(stderr, "tavlo-frames: %s\n", g.persist.loadError.c_str());
+    std::fprintf(stderr, "tavlo-frames: the game cannot start with %s and %s\n", o.opt.c_str(),
+                 table.c_str());
     return 1;
   }
 

@@ -1,18 +1,17 @@
 // tavlo-pack: builds, lists and unpacks the game's resource pack with the
 // same reader and writer the game uses.
-//
-//   tavlo-pack create OUT FILE...           entry names are the file names
-//   tavlo-pack list PACK                    name, position and size per entry
-//   tavlo-pack extract PACK NAME... [-o DIR]
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "pack/open_pack.h"
+#include "data/folder_lock.h"
 #include "pack/pack_reader.h"
 #include "pack/pack_writer.h"
-#include "platform/posix_services.h"
+#include "platform/safe_file.h"
+#include "platform/text_checks.h"
 
 namespace {
 
@@ -21,11 +20,22 @@ using namespace tavlo;
 constexpr int kUsageError = 2;
 constexpr int kFailed = 1;
 
-void Usage() {
-  std::fprintf(stderr,
-               "usage: tavlo-pack create OUT FILE...\n"
-               "       tavlo-pack list PACK\n"
-               "       tavlo-pack extract PACK NAME... [-o DIR]\n");
+constexpr const char* kUsage =
+    "usage: tavlo-pack create OUT FILE...           entry names are the file names\n"
+    "       tavlo-pack list PACK                    name, position and size per entry\n"
+    "       tavlo-pack extract PACK NAME... [-o DIR]\n"
+    "\n"
+    "A file that is written replaces the old one only once it is complete. A link\n"
+    "is followed and the file it names is replaced; anything but a regular file,\n"
+    "a read-only file and the game's own TAVLO.opt and GameTable.dat are refused.\n"
+    "Names from a pack are printed with control bytes escaped (\\xNN).\n"
+    "\n"
+    "Exit status: 0 on success, 1 when a file was refused or could not be read or\n"
+    "written, 2 on a usage error.\n";
+
+int Usage() {
+  std::fputs(kUsage, stderr);
+  return kUsageError;
 }
 
 int Fail(const std::string& message) {
@@ -33,56 +43,83 @@ int Fail(const std::string& message) {
   return kFailed;
 }
 
-bool ReadInputFile(FileService& p, const std::string& path, std::vector<uint8_t>& out,
-                   std::string& error) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
-    error = path + ": not a readable file";
-    return false;
+// A name from a pack or the command line, safe to print.
+std::string Shown(const std::string& name) { return EscapeControlBytes(name); }
+
+// A pack opened as a regular file, as a source for the reader.
+class PackFile {
+ public:
+  explicit PackFile(const std::string& path) : fd_(OpenRegularFile(path, &error_)) {
+    src_.size = -1;
+    if (fd_ >= 0) src_.size = lseek(fd_, 0, SEEK_END);
+    src_.read = [this](int64_t offset, void* buffer, int64_t count) -> int64_t {
+      int64_t done = 0;
+      auto* p = static_cast<uint8_t*>(buffer);
+      while (done < count) {
+        const ssize_t n = pread(fd_, p + done, static_cast<size_t>(count - done), offset + done);
+        if (n < 0) return -1;
+        if (n == 0) break;
+        done += n;
+      }
+      return done;
+    };
   }
-  int h = p.OpenForRead(path);
-  if (h < 0) {
-    error = path + ": cannot open";
-    return false;
+  ~PackFile() {
+    if (fd_ >= 0) close(fd_);
   }
-  int64_t size = p.FileSize(h);
-  bool ok = size >= 0 && size <= INT32_MAX;
-  if (ok) {
-    out.resize(static_cast<size_t>(size));
-    ok = p.ReadAt(h, 0, out.data(), size) == size;
-  }
-  p.CloseFile(h);
-  if (!ok) error = path + (size > INT32_MAX ? ": larger than 2 GiB" : ": cannot read");
-  return ok;
+  PackFile(const PackFile&) = delete;
+  PackFile& operator=(const PackFile&) = delete;
+  bool open() const { return fd_ >= 0; }
+  const std::string& error() const { return error_; }
+  const PackSource& source() const { return src_; }
+
+ private:
+  std::string error_;
+  int fd_;
+  PackSource src_;
+};
+
+// Output never goes over the game's own data files: they are not packs or
+// entries, and the running game would write them back anyway.
+std::string CheckOutputPath(const std::string& path) {
+  const std::string name = std::filesystem::path(path).filename().string();
+  if (IsDataFileName(name))
+    return Shown(path) + " is one of the game's data files; tavlo-pack does not write it";
+  return "";
 }
 
-int Create(FileService& p, const std::string& outPath, const std::vector<std::string>& files) {
+int Create(const std::string& outPath, const std::vector<std::string>& files) {
+  if (std::string why = CheckOutputPath(outPath); !why.empty()) return Fail(why);
   std::vector<PackInput> entries;
   for (const std::string& file : files) {
     PackInput in;
     in.name = std::filesystem::path(file).filename().string();
     std::string error;
-    if (!ReadInputFile(p, file, in.data, error)) return Fail(error);
+    uint64_t size = 0;
+    if (!ReadRegularFile(file, in.data, size_t{INT32_MAX} + 1, &error, &size)) return Fail(error);
+    if (size > INT32_MAX) return Fail(Shown(file) + ": larger than 2 GiB");
     entries.push_back(std::move(in));
   }
-  if (std::string why = CheckPackEntries(entries); !why.empty()) return Fail(why);
+  if (std::string why = CheckPackEntries(entries); !why.empty()) return Fail(Shown(why));
   std::vector<uint8_t> bytes = EncodePack(entries);
-  if (!p.SaveFileAtomic(outPath, bytes.data(), bytes.size()))
-    return Fail(outPath + ": cannot write the pack");
+  std::string error;
+  if (!SafeReplaceFile(outPath, bytes.data(), bytes.size(), error))
+    return Fail(error + "; nothing written");
   return 0;
 }
 
-int List(FileService& p, const std::string& packPath) {
-  OpenPack pack(p, packPath);
-  if (!pack.open()) return Fail(packPath + ": cannot open");
+int List(const std::string& packPath) {
+  PackFile pack(packPath);
+  if (!pack.open()) return Fail(pack.error());
   std::vector<PackRecord> records;
   if (PackError e = ReadPackDirectory(pack.source(), records); e != PackError::None)
-    return Fail(packPath + ": " + PackErrorText(e));
+    return Fail(Shown(packPath) + ": " + PackErrorText(e));
   int rc = 0;
   for (const PackRecord& rec : records) {
-    std::printf("%s\t%d\t%d\n", TrimmedPackName(rec.name).c_str(), rec.position, rec.size);
+    const std::string name = Shown(TrimmedPackName(rec.name));
+    std::printf("%s\t%d\t%d\n", name.c_str(), rec.position, rec.size);
     if (PackError e = CheckPackRecord(pack.source(), rec); e != PackError::None)
-      rc = Fail(packPath + ": entry \"" + TrimmedPackName(rec.name) + "\": " + PackErrorText(e));
+      rc = Fail(Shown(packPath) + ": entry \"" + name + "\": " + PackErrorText(e));
   }
   return rc;
 }
@@ -90,46 +127,46 @@ int List(FileService& p, const std::string& packPath) {
 // An entry name becomes a file name in DIR only if it can't point anywhere
 // else: no separators, no "." or "..", no hidden files, no control bytes.
 std::string CheckOutputName(const std::string& name) {
-  if (std::string why = CheckPackEntryName(name); !why.empty()) return why;
+  if (std::string why = CheckPackEntryName(name); !why.empty()) return Shown(why);
   if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos)
-    return "the name \"" + name + "\" contains a path separator";
-  if (name.front() == '.') return "the name \"" + name + "\" starts with a dot";
-  return "";
+    return "the name \"" + Shown(name) + "\" contains a path separator";
+  if (name.front() == '.') return "the name \"" + Shown(name) + "\" starts with a dot";
+  return CheckOutputPath(name);
 }
 
-int Extract(FileService& p, const std::string& packPath, const std::vector<std::string>& names,
+int Extract(const std::string& packPath, const std::vector<std::string>& names,
             const std::string& dir) {
-  OpenPack pack(p, packPath);
-  if (!pack.open()) return Fail(packPath + ": cannot open");
+  PackFile pack(packPath);
+  if (!pack.open()) return Fail(pack.error());
   std::vector<PackRecord> records;
   if (PackError e = ReadPackDirectory(pack.source(), records); e != PackError::None)
-    return Fail(packPath + ": " + PackErrorText(e));
+    return Fail(Shown(packPath) + ": " + PackErrorText(e));
 
   // Everything is checked before the first file is written.
   std::vector<const PackRecord*> wanted;
   for (const std::string& name : names) {
     const PackRecord* rec = FindPackRecord(records, name);
-    if (!rec) return Fail(packPath + ": no entry named \"" + name + "\"");
+    if (!rec) return Fail(Shown(packPath) + ": no entry named \"" + Shown(name) + "\"");
     const std::string stored = TrimmedPackName(rec->name);
     if (std::string why = CheckOutputName(stored); !why.empty())
-      return Fail(packPath + ": refusing to extract: " + why);
+      return Fail(Shown(packPath) + ": refusing to extract: " + why);
     if (PackError e = CheckPackRecord(pack.source(), *rec); e != PackError::None)
-      return Fail(packPath + ": entry \"" + stored + "\": " + PackErrorText(e));
+      return Fail(Shown(packPath) + ": entry \"" + Shown(stored) + "\": " + PackErrorText(e));
     wanted.push_back(rec);
   }
 
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  if (!std::filesystem::is_directory(dir, ec)) return Fail(dir + ": not a folder");
+  if (!std::filesystem::is_directory(dir, ec)) return Fail(Shown(dir) + ": not a folder");
   for (const PackRecord* rec : wanted) {
     std::vector<uint8_t> data;
     const std::string stored = TrimmedPackName(rec->name);
     if (PackError e = ReadPackData(pack.source(), *rec, data); e != PackError::None)
-      return Fail(packPath + ": entry \"" + stored + "\": " + PackErrorText(e));
-    // Written beside and renamed into place, so an existing link there is
-    // replaced rather than followed.
+      return Fail(Shown(packPath) + ": entry \"" + Shown(stored) + "\": " + PackErrorText(e));
     const std::string out = (std::filesystem::path(dir) / stored).string();
-    if (!p.SaveFileAtomic(out, data.data(), data.size())) return Fail(out + ": cannot write");
+    std::string error;
+    if (!SafeReplaceFile(out, data.data(), data.size(), error))
+      return Fail(error + "; nothing written");
   }
   return 0;
 }
@@ -138,15 +175,15 @@ int Extract(FileService& p, const std::string& packPath, const std::vector<std::
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.empty()) {
-    Usage();
-    return kUsageError;
+  if (args.empty()) return Usage();
+  if (args[0] == "-h" || args[0] == "--help") {
+    std::fputs(kUsage, stdout);
+    return 0;
   }
-  PosixServices platform;
   const std::string& command = args[0];
   if (command == "create" && args.size() >= 3)
-    return Create(platform, args[1], {args.begin() + 2, args.end()});
-  if (command == "list" && args.size() == 2) return List(platform, args[1]);
+    return Create(args[1], {args.begin() + 2, args.end()});
+  if (command == "list" && args.size() == 2) return List(args[1]);
   if (command == "extract" && args.size() >= 3) {
     std::string dir = ".";
     std::vector<std::string> names;
@@ -155,17 +192,13 @@ int main(int argc, char** argv) {
       if (options && args[i] == "--") {
         options = false;
       } else if (options && args[i] == "-o") {
-        if (i + 1 >= args.size()) {
-          Usage();
-          return kUsageError;
-        }
+        if (i + 1 >= args.size()) return Usage();
         dir = args[++i];
       } else {
         names.push_back(args[i]);
       }
     }
-    if (!names.empty()) return Extract(platform, args[1], names, dir);
+    if (!names.empty()) return Extract(args[1], names, dir);
   }
-  Usage();
-  return kUsageError;
+  return Usage();
 }

@@ -12,7 +12,11 @@
 #include <vector>
 
 #include "data/file_codec.h"
+#include "data/folder_lock.h"
+#include "game/playable.h"
 #include "platform/posix_services.h"
+#include "platform/safe_file.h"
+#include "platform/text_checks.h"
 
 namespace fs = std::filesystem;
 using namespace tavlo;
@@ -29,18 +33,25 @@ class ToolServices : public PosixServices {
 const char* kUsage = R"(Usage:
   tavlo-settings init DIR [--force]
       Write a working TAVLO.opt and GameTable.dat into DIR (created if
-      missing). An existing file is left alone unless --force is given;
-      the other file is still written if it is missing.
+      missing). An existing file is left alone unless --force is given, and
+      --force replaces only a file of the right size (528 or 17 bytes); the
+      other file is still written if it is missing.
   tavlo-settings show FILE [--json]
       Print every field of TAVLO.opt or GameTable.dat with its name. The file
       is recognised by its name, otherwise by its size (528 or 17 bytes).
-  tavlo-settings set FILE NAME=VALUE ...
-      Change fields of TAVLO.opt and save it atomically. Nothing is written
-      unless every assignment is valid.
+  tavlo-settings set FILE NAME=VALUE ... [--force]
+      Change fields of a TAVLO.opt (exactly 528 bytes) and save it
+      atomically. Nothing is written unless every assignment is valid and a
+      round can still be played; --force writes such settings anyway.
+
+init and set take the game's lock in the file's folder first and refuse to
+write while the game runs there. A link is followed and the file it names is
+replaced; anything but a regular file, and a read-only file, is refused.
 
 Options:
-  --code-page N   Windows code page of the file's text (default: the one
-                  the game uses for the current locale)
+  --code-page N   Windows ANSI code page of the file's text (874, 932, 936,
+                  949, 950, 1250 to 1258; default: the one the game uses for
+                  the current locale)
   -h, --help      Show this help
 
 Field names for set (as show prints them):
@@ -49,12 +60,13 @@ Field names for set (as show prints them):
   round state  takenSoFar givenSoFar givingPhase (0 take, -1 give)
                lastOdds[1..15] lastBets[1..15] lastForecast[1..3]
                lastWinningPair resultHistory[1..15]
-  Numbers are 32-bit signed (givingPhase 16-bit). "oddsSet.3" is accepted
-  for "oddsSet[3]". marqueeMessage is padded with spaces to 200 bytes and
-  may take at most 200 bytes in the code page.
+  Numbers are 32-bit signed (givingPhase 16-bit), in decimal with at most one
+  sign. "oddsSet.3" is accepted for "oddsSet[3]". marqueeMessage is padded
+  with spaces to 200 bytes and may take at most 200 bytes in the code page.
 
-Exit status: 0 on success, 1 when a file was refused or could not be
-read or written, 2 on a usage error.
+Exit status: 0 on success; 1 when a file or the settings were refused, a file
+could not be read or written, or the game is running; 2 on a usage error (an
+unknown command or option, a bad NAME=VALUE, an unknown code page).
 )";
 
 struct OptImage {
@@ -179,7 +191,7 @@ std::string Quote(const std::string& text, bool json) {
   return out + "\"";
 }
 
-FileKind KindOf(const std::string& path, size_t size) {
+FileKind KindOf(const std::string& path, uint64_t size) {
   std::string name = fs::path(path).filename().string();
   auto lower = [](std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -192,18 +204,27 @@ FileKind KindOf(const std::string& path, size_t size) {
   return FileKind::Unknown;
 }
 
-// Reads a whole TAVLO.opt; false with a message when it can't serve.
-bool LoadOpt(ToolServices& p, const std::string& path, const std::vector<uint8_t>& bytes,
-             OptImage& image, std::string& error) {
-  if (bytes.size() < kSettingsFileSize) {
-    error = path + " is " + std::to_string(bytes.size()) + " bytes long, shorter than the " +
-            std::to_string(kSettingsFileSize) + " bytes of a settings file";
-    return false;
-  }
+std::string Bytes(uint64_t n) { return std::to_string(n) + (n == 1 ? " byte" : " bytes"); }
+
+// Reads a data file: only a regular file, and never more than a settings
+// file's worth, however large it is.
+bool ReadDataFile(const std::string& path, std::vector<uint8_t>& bytes, uint64_t& size,
+                  std::string& error) {
+  return ReadRegularFile(path, bytes, kSettingsFileSize + 1, &error, &size);
+}
+
+// A settings file is exactly 528 bytes: a shorter one has no settings to
+// keep, a longer one is something else that a save would cut.
+std::string CheckSettingsSize(const std::string& path, uint64_t size) {
+  if (size == kSettingsFileSize) return "";
+  return path + " is " + Bytes(size) + " long; a settings file is exactly " +
+         Bytes(kSettingsFileSize);
+}
+
+void DecodeOpt(int codePage, const std::vector<uint8_t>& bytes, OptImage& image) {
   SettingsBytes full{};
   std::copy_n(bytes.begin(), kSettingsFileSize, full.begin());
-  DecodeSettingsFile(full, p.AnsiCodePage(), image.s, image.r, image.c);
-  return true;
+  DecodeSettingsFile(full, codePage, image.s, image.r, image.c);
 }
 
 void ShowOpt(const OptImage& o, int codePage, bool json) {
@@ -268,17 +289,22 @@ int CmdShow(ToolServices& p, const std::vector<std::string>& args) {
   }
   if (path.empty()) return UsageError("show needs a FILE");
   std::vector<uint8_t> bytes;
-  if (!p.ReadWholeFile(path, bytes, kSettingsFileSize + 1))
-    return Fail("cannot read " + path + " (missing or unreadable)");
-  switch (KindOf(path, bytes.size())) {
+  uint64_t size = 0;
+  std::string error;
+  if (!ReadDataFile(path, bytes, size, error)) return Fail(error);
+  switch (KindOf(path, size)) {
     case FileKind::Settings: {
+      if (std::string why = CheckSettingsSize(path, size); !why.empty()) return Fail(why);
       OptImage o;
-      std::string error;
-      if (!LoadOpt(p, path, bytes, o, error)) return Fail(error);
+      DecodeOpt(p.AnsiCodePage(), bytes, o);
       ShowOpt(o, p.AnsiCodePage(), json);
       return 0;
     }
     case FileKind::Table:
+      // A short record reads with zeros past its end, as the game reads it.
+      if (size > kGameTableFileSize)
+        return Fail(path + " is " + Bytes(size) + " long; a GameTable.dat record is " +
+                    Bytes(kGameTableFileSize));
       ShowTable(DecodeGameTable(bytes.data(), bytes.size()), p.AnsiCodePage(), json);
       return 0;
     case FileKind::Unknown:
@@ -295,76 +321,112 @@ std::string CanonicalName(const std::string& name) {
   return name.substr(0, dot) + "[" + name.substr(dot + 1) + "]";
 }
 
-bool ParseInt(const std::string& text, int64_t& value) {
-  const char* first = text.data();
-  const char* last = text.data() + text.size();
-  if (first != last && *first == '+') ++first;
-  if (first == last) return false;
-  auto [ptr, ec] = std::from_chars(first, last, value);
-  if (ec == std::errc::result_out_of_range) {
-    value =
-        text[0] == '-' ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
-    return ptr == last;
+// Applies one NAME=VALUE; "" or why it can't be.
+std::string Assign(OptImage& o, int codePage, const std::string& a) {
+  const size_t eq = a.find('=');
+  if (eq == std::string::npos || eq == 0)
+    return "expected NAME=VALUE, got \"" + EscapeControlBytes(a) + "\"";
+  const std::string name = CanonicalName(a.substr(0, eq));
+  const std::string value = a.substr(eq + 1);
+  if (name == "marqueeMessage") {
+    FittedMessage m = FitMessage(codePage, value);
+    if (!m.exact)
+      return "marqueeMessage has characters that code page " + std::to_string(codePage) +
+             " cannot hold";
+    if (m.needed > kMessageBytes)
+      return "marqueeMessage takes " + std::to_string(m.needed) + " bytes in code page " +
+             std::to_string(codePage) + "; at most " + std::to_string(kMessageBytes) + " fit";
+    o.s.marqueeRaw = m.bytes;
+    o.s.marqueeMessage = AnsiToUtf8(codePage, m.bytes.data(), m.bytes.size());
+    return "";
   }
-  return ec == std::errc() && ptr == last;
+  const IntField* f = FindIntField(name);
+  if (!f) {
+    std::string hint = a.substr(0, eq).find("spare") != std::string::npos
+                           ? " (the spare bytes are kept as read)"
+                           : " (run tavlo-settings --help for the names)";
+    return "unknown field \"" + EscapeControlBytes(a.substr(0, eq)) + "\"" + hint;
+  }
+  const int64_t lo =
+      f->bits == 16 ? std::numeric_limits<int16_t>::min() : std::numeric_limits<int32_t>::min();
+  const int64_t hi =
+      f->bits == 16 ? std::numeric_limits<int16_t>::max() : std::numeric_limits<int32_t>::max();
+  int64_t v = 0;
+  switch (ParseWholeNumber(value, lo, hi, v)) {
+    case NumberParse::Ok:
+      f->set(o, v);
+      return "";
+    case NumberParse::OutOfRange:
+      return f->name + " = " + EscapeControlBytes(value) + " is outside its " +
+             std::to_string(f->bits) + "-bit range " + std::to_string(lo) + " to " +
+             std::to_string(hi);
+    case NumberParse::NotANumber:
+      break;
+  }
+  return f->name + " needs a whole number, got \"" + EscapeControlBytes(value) + "\"";
 }
 
-int CmdSet(ToolServices& p, const std::vector<std::string>& args) {
+// Takes the game's lock in the folder the path names and, for a link into
+// another folder, in that one too. "" or why the file may not be written.
+std::string LockFor(const std::string& path, FileLock& first, FileLock& second) {
+  if (std::string why = LockFolderForTool(first, FolderOfPath(path)); !why.empty()) return why;
+  SaveTarget target;
+  std::string error;
+  if (!CheckSaveTarget(path, target, error) || target.path == path) return "";
+  std::error_code ec;
+  const std::string other = FolderOfPath(target.path);
+  if (fs::equivalent(other, FolderOfPath(path), ec)) return "";
+  return LockFolderForTool(second, other);
+}
+
+int CmdSet(ToolServices& p, const std::vector<std::string>& all) {
+  std::vector<std::string> args;
+  bool force = false;
+  for (const std::string& a : all) {
+    if (a == "--force")
+      force = true;
+    else
+      args.push_back(a);
+  }
   if (args.empty()) return UsageError("set needs a FILE and at least one NAME=VALUE");
   const std::string& path = args[0];
   if (args.size() < 2) return UsageError("set needs at least one NAME=VALUE after " + path);
-  std::vector<uint8_t> bytes;
-  if (!p.ReadWholeFile(path, bytes, kSettingsFileSize + 1))
-    return Fail("cannot read " + path + " (missing or unreadable)");
-  if (KindOf(path, bytes.size()) == FileKind::Table)
-    return Fail(path + " is a GameTable.dat record; set changes TAVLO.opt only");
-  OptImage o;
-  std::string error;
-  if (!LoadOpt(p, path, bytes, o, error)) return Fail(error + "; nothing changed");
   const int codePage = p.AnsiCodePage();
-  for (size_t i = 1; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    size_t eq = a.find('=');
-    if (eq == std::string::npos || eq == 0)
-      return Fail("expected NAME=VALUE, got \"" + a + "\"; nothing changed");
-    std::string name = CanonicalName(a.substr(0, eq));
-    std::string value = a.substr(eq + 1);
-    if (name == "marqueeMessage") {
-      FittedMessage m = FitMessage(codePage, value);
-      if (!m.exact)
-        return Fail("marqueeMessage has characters that code page " + std::to_string(codePage) +
-                    " cannot hold; nothing changed");
-      if (m.needed > kMessageBytes)
-        return Fail("marqueeMessage takes " + std::to_string(m.needed) + " bytes in code page " +
-                    std::to_string(codePage) + "; at most " + std::to_string(kMessageBytes) +
-                    " fit; nothing changed");
-      o.s.marqueeRaw = m.bytes;
-      o.s.marqueeMessage = AnsiToUtf8(codePage, m.bytes.data(), m.bytes.size());
-      continue;
+  // Every assignment is checked before the file is even opened.
+  {
+    OptImage dry;
+    for (size_t i = 1; i < args.size(); ++i)
+      if (std::string why = Assign(dry, codePage, args[i]); !why.empty())
+        return UsageError(why + "; nothing changed");
+  }
+
+  FileLock lock, linkLock;
+  if (std::string why = LockFor(path, lock, linkLock); !why.empty())
+    return Fail(why + "; nothing changed");
+  std::vector<uint8_t> bytes;
+  uint64_t size = 0;
+  std::string error;
+  if (!ReadDataFile(path, bytes, size, error)) return Fail(error + "; nothing changed");
+  if (KindOf(path, size) == FileKind::Table)
+    return Fail(path + " is a GameTable.dat record; set changes TAVLO.opt only");
+  if (std::string why = CheckSettingsSize(path, size); !why.empty())
+    return Fail(why + "; nothing changed");
+  OptImage o;
+  DecodeOpt(codePage, bytes, o);
+  for (size_t i = 1; i < args.size(); ++i) Assign(o, codePage, args[i]);
+
+  if (const std::vector<std::string> why = UnplayableSettings(o.s); !why.empty()) {
+    if (!force) {
+      std::cerr << "tavlo-settings: with these settings no round can be played:\n";
+      for (const std::string& w : why) std::cerr << "  " << w << "\n";
+      std::cerr << "tavlo-settings: nothing changed (--force writes them anyway)\n";
+      return 1;
     }
-    const IntField* f = FindIntField(name);
-    if (!f) {
-      std::string hint = a.substr(0, eq).find("spare") != std::string::npos
-                             ? " (the spare bytes are kept as read)"
-                             : " (run tavlo-settings --help for the names)";
-      return Fail("unknown field \"" + a.substr(0, eq) + "\"" + hint + "; nothing changed");
-    }
-    int64_t v = 0;
-    if (!ParseInt(value, v))
-      return Fail(f->name + " needs a whole number, got \"" + value + "\"; nothing changed");
-    int64_t lo =
-        f->bits == 16 ? std::numeric_limits<int16_t>::min() : std::numeric_limits<int32_t>::min();
-    int64_t hi =
-        f->bits == 16 ? std::numeric_limits<int16_t>::max() : std::numeric_limits<int32_t>::max();
-    if (v < lo || v > hi)
-      return Fail(f->name + " = " + value + " is outside its " + std::to_string(f->bits) +
-                  "-bit range " + std::to_string(lo) + " to " + std::to_string(hi) +
-                  "; nothing changed");
-    f->set(o, v);
+    for (const std::string& w : why) std::cerr << "tavlo-settings: warning: " << w << "\n";
   }
   SettingsBytes out = EncodeSettingsFile(codePage, o.s, o.r, o.c);
-  if (!p.SaveFileAtomic(path, out.data(), out.size()))
-    return Fail("could not write " + path + "; the file is unchanged");
+  if (!SafeReplaceFile(path, out.data(), out.size(), error))
+    return Fail(error + "; nothing changed");
   return 0;
 }
 
@@ -390,6 +452,9 @@ int CmdInit(ToolServices& p, const std::vector<std::string>& args) {
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (!fs::is_directory(dir)) return Fail("cannot create the folder " + dir);
+  FileLock lock;
+  if (std::string why = LockFolderForTool(lock, dir); !why.empty())
+    return Fail(why + "; nothing changed");
   if (dir.back() != '/') dir += '/';
 
   const int codePage = p.AnsiCodePage();
@@ -404,19 +469,39 @@ int CmdInit(ToolServices& p, const std::vector<std::string>& args) {
     std::string path;
     const uint8_t* data;
     size_t size;
-  } targets[] = {{dir + kSettingsFileName, opt.data(), opt.size()},
-                 {dir + kGameTableFileName, table.data(), table.size()}};
+    const char* kind;
+  } targets[] = {{dir + kSettingsFileName, opt.data(), opt.size(), "settings file"},
+                 {dir + kGameTableFileName, table.data(), table.size(), "GameTable.dat record"}};
   int status = 0;
   for (const Target& target : targets) {
-    if (!force && fs::symlink_status(target.path, ec).type() != fs::file_type::not_found) {
-      std::cerr << "tavlo-settings: " << target.path
-                << " already exists and is left unchanged (use --force to replace it)\n";
+    auto refuse = [&](const std::string& why) {
+      std::cerr << "tavlo-settings: " << why << "; left unchanged\n";
       status = 1;
+    };
+    const bool exists = fs::symlink_status(target.path, ec).type() != fs::file_type::not_found;
+    if (exists && !force) {
+      refuse(target.path + " already exists (use --force to replace it)");
       continue;
     }
-    if (!p.SaveFileAtomic(target.path, target.data, target.size)) {
-      std::cerr << "tavlo-settings: could not write " << target.path << "\n";
-      status = 1;
+    std::string error;
+    if (exists) {
+      // --force replaces a file of this kind, not whatever has the name.
+      SaveTarget where;
+      std::vector<uint8_t> none;
+      uint64_t size = 0;
+      if (!CheckSaveTarget(target.path, where, error) ||
+          !ReadRegularFile(target.path, none, 0, &error, &size)) {
+        refuse(error);
+        continue;
+      }
+      if (size != target.size) {
+        refuse(target.path + " is " + Bytes(size) + " long, not a " + target.kind + " of " +
+               Bytes(target.size) + "; move it aside to make a new one");
+        continue;
+      }
+    }
+    if (!SafeReplaceFile(target.path, target.data, target.size, error)) {
+      refuse(error);
       continue;
     }
     std::cout << "wrote " << target.path << "\n";
@@ -437,9 +522,13 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (a == "--code-page") {
-      int64_t cp = 0;
-      if (i + 1 >= argc || !ParseInt(argv[i + 1], cp) || cp <= 0 || cp > 65535)
+      if (i + 1 >= argc)
         return UsageError("--code-page needs a code page number such as 1252 or 949");
+      int64_t cp = 0;
+      if (ParseWholeNumber(argv[i + 1], 0, 65535, cp) != NumberParse::Ok || !IsAnsiCodePage(cp))
+        return UsageError("--code-page " + EscapeControlBytes(argv[i + 1]) +
+                          " is not a Windows ANSI code page (874, 932, 936, 949, 950, 1250 to "
+                          "1258)");
       platform.codePage = static_cast<int>(cp);
       ++i;
       continue;
@@ -453,5 +542,5 @@ int main(int argc, char** argv) {
   if (command == "init") return CmdInit(platform, args);
   if (command == "show") return CmdShow(platform, args);
   if (command == "set") return CmdSet(platform, args);
-  return UsageError("unknown command \"" + command + "\"");
+  return UsageError("unknown command \"" + EscapeControlBytes(command) + "\"");
 }

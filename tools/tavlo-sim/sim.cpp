@@ -11,7 +11,9 @@
 #include <sstream>
 #include <system_error>
 
+#include "data/file_codec.h"
 #include "game/game.h"
+#include "game/playable.h"
 #include "game/race_table.h"
 #include "platform/fault_injection.h"
 #include "platform/headless/headless_platform.h"
@@ -56,12 +58,9 @@ class FileFolder {
   bool Prepare(const std::string& path, std::string& error) {
     std::error_code ec;
     const fs::path p(path);
-    if (!fs::exists(p, ec)) {
-      error = "the settings file " + path + " does not exist";
-      return false;
-    }
-    if (!fs::is_regular_file(p, ec)) {
-      error = path + " is not a regular file";
+    // Checked here, where the message can name the user's own file.
+    if (std::string why = CheckDataFileToRead(path, true); !why.empty()) {
+      error = why;
       return false;
     }
     if (p.filename() == kSettingsFileName) {
@@ -115,10 +114,11 @@ class Simulation {
                              g_.settings, g_.record, g_.controller);
     if (!error.empty()) return false;
     const Settings& s = g_.settings;
-    if (s.betUnit <= 0) {
-      error = "betUnit is " + std::to_string(s.betUnit) + ": no stake could ever be placed";
+    if (const std::vector<std::string> why = UnplayableSettings(s); !why.empty()) {
+      error = why.front();
       return false;
     }
+    // The simulated player checks the ceiling before it stakes.
     if (s.creditCeiling <= kStartingCredits) {
       error = "creditCeiling is " + std::to_string(s.creditCeiling) + ": with the starting " +
               std::to_string(kStartingCredits) + " credits no race can start";

@@ -1,0 +1,63 @@
+#include "shell/options.h"
+
+#include <charconv>
+
+namespace tavlo {
+
+namespace {
+
+// "WIDTHxHEIGHT", each from 1 to 16384.
+bool ParseSize(const std::string& text, int32_t& w, int32_t& h) {
+  const size_t x = text.find('x');
+  if (x == std::string::npos) return false;
+  auto number = [](const char* first, const char* last, int32_t& out) {
+    const auto [end, ec] = std::from_chars(first, last, out);
+    return ec == std::errc{} && end == last && first != last && out >= 1 && out <= 16384;
+  };
+  const char* s = text.data();
+  return number(s, s + x, w) && number(s + x + 1, s + text.size(), h);
+}
+
+}  // namespace
+
+OptionsResult ParseGameOptions(const std::vector<std::string>& args) {
+  OptionsResult r;
+  GameOptions& o = r.options;
+  for (const std::string& a : args) {
+    if (a == "--window") {
+      o.window = true;
+    } else if (a.rfind("--window=", 0) == 0) {
+      int32_t w = 0, h = 0;
+      if (!ParseSize(a.substr(9), w, h)) {
+        r.ok = false;
+        r.error = "bad window size '" + a.substr(9) + "' (give WIDTHxHEIGHT, e.g. 800x600)";
+        return r;
+      }
+      o.window = true;
+      o.windowWidth = w;
+      o.windowHeight = h;
+    } else if (a == "--fullscreen") {
+      o.window = false;
+    } else if (a == "--integer-scale") {
+      o.integerScale = true;
+    } else if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else {
+      r.ok = false;
+      r.error = "unknown option '" + a + "'";
+      return r;
+    }
+  }
+  return r;
+}
+
+std::string GameOptionsText() {
+  return "Options:\n"
+         "  --fullscreen       fill the screen (the default)\n"
+         "  --window[=WxH]     play in a resizable window, 640x480 unless a size is given\n"
+         "  --integer-scale    show the picture only in whole multiples of 640x480\n"
+         "  -h, --help         show this help and the files the game uses\n"
+         "Alt+Enter switches between the window and the full screen while playing.\n";
+}
+
+}  // namespace tavlo

@@ -1,0 +1,100 @@
+// The command line and the choice of folders for the pack and the files.
+#include <gtest/gtest.h>
+
+#include "shell/folders.h"
+#include "shell/options.h"
+
+namespace tavlo {
+namespace {
+
+TEST(GameOptions, ParsesTheCommandLine) {
+  struct Case {
+    std::vector<std::string> args;
+    bool ok, window, integer, help;
+    int32_t w, h;
+  };
+  const Case cases[] = {
+      {{}, true, false, false, false, 640, 480},
+      {{"--window"}, true, true, false, false, 640, 480},
+      {{"--window=800x600"}, true, true, false, false, 800, 600},
+      {{"--window", "--fullscreen"}, true, false, false, false, 640, 480},
+      {{"--fullscreen", "--window"}, true, true, false, false, 640, 480},
+      {{"--integer-scale", "--window"}, true, true, true, false, 640, 480},
+      {{"--help"}, true, false, false, true, 640, 480},
+      {{"-h"}, true, false, false, true, 640, 480},
+      {{"--windowed"}, false, false, false, false, 640, 480},
+      {{"window"}, false, false, false, false, 640, 480},
+      {{"--window=800"}, false, false, false, false, 640, 480},
+      {{"--window=0x600"}, false, false, false, false, 640, 480},
+      {{"--window=800x600x"}, false, false, false, false, 640, 480},
+      {{"--window=-800x600"}, false, false, false, false, 640, 480},
+      {{"--window=x"}, false, false, false, false, 640, 480},
+      {{"--help", "--bogus"}, false, false, false, true, 640, 480},
+      {{""}, false, false, false, false, 640, 480},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    for (const auto& a : c.args) line += a + " ";
+    const OptionsResult r = ParseGameOptions(c.args);
+    EXPECT_EQ(r.ok, c.ok) << line;
+    EXPECT_EQ(r.error.empty(), c.ok) << line;
+    if (!c.ok) continue;
+    EXPECT_EQ(r.options.window, c.window) << line;
+    EXPECT_EQ(r.options.integerScale, c.integer) << line;
+    EXPECT_EQ(r.options.help, c.help) << line;
+    EXPECT_EQ(r.options.windowWidth, c.w) << line;
+    EXPECT_EQ(r.options.windowHeight, c.h) << line;
+  }
+  EXPECT_NE(ParseGameOptions({"--bogus"}).error.find("--bogus"), std::string::npos);
+}
+
+TEST(GameOptions, TheHelpListsEveryOption) {
+  const std::string text = GameOptionsText();
+  for (const char* o : {"--fullscreen", "--window", "--integer-scale", "--help", "Alt+Enter"})
+    EXPECT_NE(text.find(o), std::string::npos) << o;
+}
+
+TEST(GameFolders, PortableCopiesKeepTheirFolderInstalledGamesUseTheDataHome) {
+  struct Case {
+    const char* what;
+    std::string program;
+    bool beside, installed;
+    std::string xdg, home;
+    std::string pack, data;
+    bool perUser;
+  };
+  const Case cases[] = {
+      {"build folder", "/src/build/game/", true, false, "", "/home/p", "/src/build/game/",
+       "/src/build/game/", false},
+      {"portable copy beside an install", "/opt/tavlo/bin/", true, true, "/x", "/home/p",
+       "/opt/tavlo/bin/", "/opt/tavlo/bin/", false},
+      {"a lone program", "/tmp/t/", false, false, "", "/home/p", "/tmp/t/", "/tmp/t/", false},
+      {"installed, XDG_DATA_HOME set", "/usr/bin/", false, true, "/home/p/data", "/home/p",
+       "/usr/share/tavlo/", "/home/p/data/tavlo/", true},
+      {"installed, XDG_DATA_HOME with slash", "/usr/bin/", false, true, "/d/", "/home/p",
+       "/usr/share/tavlo/", "/d/tavlo/", true},
+      {"installed, default data home", "/opt/p/bin/", false, true, "", "/home/p",
+       "/opt/p/share/tavlo/", "/home/p/.local/share/tavlo/", true},
+      {"installed, relative XDG_DATA_HOME ignored", "/usr/bin/", false, true, "rel", "/home/p/",
+       "/usr/share/tavlo/", "/home/p/.local/share/tavlo/", true},
+  };
+  for (const Case& c : cases) {
+    const GameFolders f = ChooseGameFolders(c.program, c.beside, c.installed, c.xdg, c.home);
+    EXPECT_EQ(f.packFolder, c.pack) << c.what;
+    EXPECT_EQ(f.dataFolder, c.data) << c.what;
+    EXPECT_EQ(f.installed, c.perUser) << c.what;
+    EXPECT_TRUE(f.error.empty()) << c.what;
+  }
+  const GameFolders none = ChooseGameFolders("/usr/bin/", false, true, "", "");
+  EXPECT_FALSE(none.error.empty());
+  EXPECT_TRUE(none.dataFolder.empty());
+}
+
+TEST(GameFolders, InstalledPackSitsBesideTheProgramsFolder) {
+  EXPECT_EQ(InstalledPackFolder("/usr/bin/"), "/usr/share/tavlo/");
+  EXPECT_EQ(InstalledPackFolder("/scratch/p/bin//"), "/scratch/p/share/tavlo/");
+  EXPECT_EQ(InstalledPackFolder("/bin/"), "/share/tavlo/");
+}
+
+}  // namespace
+}  // namespace tavlo

@@ -1,12 +1,14 @@
 // tavlo-assetgen: writes the game's default pictures and sounds.
 //
 //   tavlo-assetgen OUTDIR [SPEECHDIR]
+//   tavlo-assetgen --icons OUTDIR
 //
 // SPEECHDIR holds the spoken pair announcements ("1-6.wav" ... "5-6.wav");
 // without it the announcements are tone patterns.
 #include <cstdio>
 #include <string>
 
+#include "icon.h"
 #include "pictures.h"
 #include "sounds.h"
 
@@ -33,8 +35,14 @@ bool Save(const Wave& w, const std::string& dir, const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--icons") {
+    std::string dir = argv[2];
+    if (dir.back() != '/') dir += '/';
+    return WriteIcons(dir) ? 0 : 1;
+  }
   if (argc < 2 || argc > 3) {
-    std::fprintf(stderr, "usage: tavlo-assetgen OUTDIR [SPEECHDIR]\n");
+    std::fprintf(
+        stderr, "usage: tavlo-assetgen OUTDIR [SPEECHDIR]\n       tavlo-assetgen --icons OUTDIR\n");
     return 2;
   }
   std::string out = argv[1];

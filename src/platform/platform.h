@@ -115,6 +115,8 @@ class VideoService {
   virtual ~VideoService() = default;
   // Borderless window with the caption, no task-bar entry, full screen.
   virtual bool OpenWindow(const std::string& caption, int width, int height) = 0;
+  // After a failed OpenWindow: why, naming the display ("" if not known).
+  virtual std::string DisplayProblem() { return ""; }
   virtual bool SetDisplayMode(int width, int height, int bitsPerPixel) = 0;
   virtual bool RestoreDisplayMode() = 0;
   virtual void CloseWindow() = 0;

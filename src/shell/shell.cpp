@@ -74,7 +74,13 @@ int RunGame(Game& g) {
   s.started = true;
   const bool ok = StartGame(g);
   p.video.CloseWindow();
-  if (!ok) {
+  if (!ok && !g.media.windowOpen) {
+    // Nothing was loaded and nothing is written: just say why.
+    s.exitStatus = kExitNoDisplay;
+    const std::string why = p.video.DisplayProblem();
+    p.system.PrintError("tavlo: " +
+                        (why.empty() ? std::string("cannot open the game's window") : why));
+  } else if (!ok) {
     s.exitStatus = kExitBadFiles;
     p.system.PrintError("tavlo: " + g.persist.loadError);
     // Nothing is written after the box, and the box may live in a child
@@ -95,6 +101,11 @@ bool StartGame(Game& g) {
 bool StartUp(Game& g) {
   Platform& p = g.platform;
   InitGameMedia(g);
+  // Without a window there is no game: end at once rather than run unseen.
+  if (!g.media.windowOpen) {
+    ReleaseMedia(g.media, g.sound, g.input, p.video, p.audio);
+    return false;
+  }
   InitClipper(g.media, p.video);
   const PackAccess pack = StartUpPack(g);
   for (int i = 0; i < 12; ++i) {

@@ -11,10 +11,11 @@
 namespace tavlo {
 
 // Exit statuses of the game.
-constexpr int kExitRunning = 1;   // another game holds the folder's lock
-constexpr int kExitBadFiles = 2;  // TAVLO.opt or GameTable.dat could not be read
-constexpr int kExitNoLock = 3;    // the lock could not be taken (permission, read-only, ...)
-constexpr int kExitNotSaved = 4;  // the files could not be saved at exit
+constexpr int kExitRunning = 1;    // another game holds the folder's lock
+constexpr int kExitBadFiles = 2;   // TAVLO.opt or GameTable.dat could not be read
+constexpr int kExitNoLock = 3;     // the lock could not be taken (permission, read-only, ...)
+constexpr int kExitNotSaved = 4;   // the files could not be saved at exit
+constexpr int kExitNoDisplay = 5;  // no display to show the game on
 
 // The load event: seeds, records the folder, refuses a second instance,
 // runs StartGame and closes the window (which runs ShutdownGame). Returns

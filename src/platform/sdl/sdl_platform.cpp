@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/decode.h"
+#include "platform/sdl/x11_window.h"
 
 namespace tavlo {
 
@@ -248,13 +249,23 @@ int ScanCodeForSdl(int sdlScancode) {
   return 0;
 }
 
-SdlPlatform::SdlPlatform() { InstallCloseSignals(); }
+SdlPlatform::SdlPlatform(const SdlDisplayOptions& options)
+    : options_(options), fullscreen_(!options.window) {
+  InstallCloseSignals();
+}
 
 SdlPlatform::~SdlPlatform() {
   CloseAudio();
   CloseWindow();
   text_.reset();
-  SDL_Quit();
+  // A dead display connection is left alone: closing it would only fail.
+  if (!displayLost_) SDL_Quit();
+}
+
+std::string SdlPlatform::DisplayProblem() { return problem_; }
+
+PictureRect SdlPlatform::PictureIn(int w, int h) const {
+  return LetterboxRect(w, h, options_.integerScale);
 }
 
 bool SdlPlatform::OpenWindow(const std::string& caption, int width, int height) {
@@ -267,15 +278,54 @@ bool SdlPlatform::OpenWindow(const std::string& caption, int width, int height) 
   // is started (a software one costs far more than the whole game).
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (!videoUp_) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const bool haveX11 = x11 && *x11, haveWayland = wayland && *wayland;
+    // Only drivers that show the picture to someone: SDL would otherwise
+    // fall back to drawing off screen, and the game would run unseen.
+    // Whoever names a driver gets that one.
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (!asked || !*asked) {
+      std::string drivers = haveX11 ? "x11," : "";
+      if (haveWayland) drivers += "wayland,";
+      drivers += "KMSDRM";
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+      if (haveX11 || haveWayland)
+        problem_ = std::string("cannot open the display ") + (haveX11 ? x11 : wayland) + " (" +
+                   SDL_GetError() + ")";
+      else
+        problem_ = "no display: DISPLAY is not set (start the game from a desktop session)";
+      return false;
+    }
     videoUp_ = true;
   }
-  screenW_ = width;
-  screenH_ = height;
-  window_ = SDL_CreateWindow(
-      caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
-      SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_FULLSCREEN_DESKTOP);
-  if (!window_) return false;
+  // The full screen is a window the size of the screen: no mode switch, and
+  // right with or without a window manager.
+  SDL_Rect bounds{0, 0, width, height};
+  SDL_GetDisplayBounds(0, &bounds);
+  const Uint32 hidden = SDL_WINDOW_HIDDEN;
+  if (fullscreen_) {
+    window_ = SDL_CreateWindow(caption.c_str(), bounds.x, bounds.y, bounds.w, bounds.h,
+                               SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR | hidden);
+  } else {
+    window_ = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               options_.windowWidth, options_.windowHeight,
+                               SDL_WINDOW_RESIZABLE | hidden);
+  }
+  if (!window_) {
+    problem_ = std::string("cannot open a window (") + SDL_GetError() + ")";
+    return false;
+  }
+  x11_ = IsX11Window(window_);
+  if (x11_) {
+    WatchForLostDisplay(window_, &displayLost_);
+    if (fullscreen_) MarkFullscreenBeforeShowing(window_);
+  } else if (fullscreen_) {
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
+  SDL_ShowWindow(window_);
   bool ready = false;
   if (SDL_Surface* ws = SDL_GetWindowSurface(window_)) {
     SDL_FillRect(ws, nullptr, SDL_MapRGB(ws->format, 0, 0, 0));
@@ -297,37 +347,46 @@ bool SdlPlatform::OpenWindow(const std::string& caption, int width, int height) 
   return ready;
 }
 
+void SdlPlatform::SetFullscreen(bool fullscreen) {
+  if (!Usable() || fullscreen == fullscreen_) return;
+  fullscreen_ = fullscreen;
+  if (!x11_) {
+    SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    return;
+  }
+  if (fullscreen) {
+    // Covers the screen by itself when there is no window manager; with one,
+    // the full-screen state does.
+    SDL_Rect bounds{0, 0, 640, 480};
+    SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &bounds);
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+    SDL_SetWindowSize(window_, bounds.w, bounds.h);
+    RequestFullscreenState(window_, true);
+  } else {
+    RequestFullscreenState(window_, false);
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    SDL_SetWindowResizable(window_, SDL_TRUE);
+    SDL_SetWindowSize(window_, options_.windowWidth, options_.windowHeight);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
+  SDL_RaiseWindow(window_);
+}
+
 bool SdlPlatform::SetDisplayMode(int width, int height, int bitsPerPixel) {
-  if (!window_) return false;
+  if (!Usable() || !fullscreen_) return false;
   const int display = SDL_GetWindowDisplayIndex(window_);
   if (display < 0) return false;
-  // Only an exact 16-bit mode of the asked size counts; anything else keeps
-  // the desktop mode and the picture is still stretched onto the window.
-  const Uint32 wanted = bitsPerPixel == 16 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_UNKNOWN;
-  // A desktop already in that mode needs no switch (and no wait for one).
+  // The desktop mode is kept: a 640 x 480 mode on a wide screen would only
+  // be stretched out of shape by the monitor. The picture is scaled into
+  // the screen instead; only a desktop already in the mode counts as set.
   SDL_DisplayMode desk{};
-  if (SDL_GetDesktopDisplayMode(display, &desk) == 0 && desk.w == width && desk.h == height &&
-      static_cast<int>(SDL_BITSPERPIXEL(desk.format)) == bitsPerPixel)
-    return true;
-  SDL_DisplayMode want{wanted, width, height, 0, nullptr};
-  SDL_DisplayMode got{};
-  if (!SDL_GetClosestDisplayMode(display, &want, &got)) return false;
-  if (got.w != width || got.h != height ||
-      static_cast<int>(SDL_BITSPERPIXEL(got.format)) != bitsPerPixel)
-    return false;
-  if (SDL_SetWindowDisplayMode(window_, &got) != 0) return false;
-  if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) != 0) {
-    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
-    return false;
-  }
-  return true;
+  return SDL_GetDesktopDisplayMode(display, &desk) == 0 && desk.w == width && desk.h == height &&
+         static_cast<int>(SDL_BITSPERPIXEL(desk.format)) == bitsPerPixel;
 }
 
 bool SdlPlatform::RestoreDisplayMode() {
-  if (!window_) return true;
-  // Leaving real full screen gives the desktop its own mode back.
-  if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN)
-    return SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+  // The mode is never switched, so there is nothing to give back.
   return true;
 }
 
@@ -338,18 +397,28 @@ void SdlPlatform::DestroyTexture() {
 }
 
 void SdlPlatform::CloseWindow() {
+  lutFormat_ = 0;
+  columnMap_.clear();
+  barsSurface_ = nullptr;
+  pointerKnown_ = false;
+  if (displayLost_) {
+    // Every X call would fail now; what SDL holds goes with the process.
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+    hand_ = arrow_ = nullptr;
+    videoUp_ = false;
+    return;
+  }
   DestroyTexture();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   renderer_ = nullptr;
   useRenderer_ = false;
-  lutFormat_ = 0;
-  columnMap_.clear();
   if (window_) SDL_DestroyWindow(window_);
   window_ = nullptr;
   if (hand_) SDL_FreeCursor(hand_);
   if (arrow_) SDL_FreeCursor(arrow_);
   hand_ = arrow_ = nullptr;
-  pointerKnown_ = false;
   if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   videoUp_ = false;
 }
@@ -373,7 +442,7 @@ bool SdlPlatform::GetWindowRect(Rect& out) {
 }
 
 bool SdlPlatform::Present(const Surface& backBuffer, const Rect&) {
-  if (!window_ || backBuffer.width <= 0 || backBuffer.height <= 0) return false;
+  if (!Usable() || backBuffer.width <= 0 || backBuffer.height <= 0) return false;
   if (backBuffer.pixels.size() < static_cast<size_t>(backBuffer.width) * backBuffer.height)
     return false;
   if (!useRenderer_) return PresentToWindowSurface(backBuffer);
@@ -381,11 +450,13 @@ bool SdlPlatform::Present(const Surface& backBuffer, const Rect&) {
 }
 
 bool SdlPlatform::PresentToWindowSurface(const Surface& backBuffer) {
-  // Fetched every frame: a resize or a mode change gives a new surface.
+  // Fetched every frame: a resize gives a new surface.
   SDL_Surface* ws = SDL_GetWindowSurface(window_);
   if (!ws || ws->w <= 0 || ws->h <= 0) return false;
   const int bpp = ws->format->BytesPerPixel;
   if (bpp != 2 && bpp != 4) return false;
+  const PictureRect pic = PictureIn(ws->w, ws->h);
+  if (pic.w <= 0 || pic.h <= 0) return false;
   if (lutFormat_ != ws->format->format || lut_.empty()) {
     lut_.resize(65536);
     for (uint32_t c = 0; c < 65536; ++c) {
@@ -395,34 +466,43 @@ bool SdlPlatform::PresentToWindowSurface(const Surface& backBuffer) {
       lut_[c] = SDL_MapRGB(ws->format, r, g, b);
     }
     lutFormat_ = ws->format->format;
+    barsSurface_ = nullptr;
   }
-  // Nearest neighbour: each window pixel takes the back-buffer pixel it
+  // Nearest neighbour: each picture pixel takes the back-buffer pixel it
   // falls in.
-  if (columnMap_.size() != static_cast<size_t>(ws->w) + 1 ||
+  if (columnMap_.size() != static_cast<size_t>(pic.w) + 1 ||
       columnMap_.back() != backBuffer.width) {
-    columnMap_.resize(static_cast<size_t>(ws->w) + 1);
-    for (int x = 0; x < ws->w; ++x)
-      columnMap_[static_cast<size_t>(x)] = static_cast<int>(int64_t{x} * backBuffer.width / ws->w);
+    columnMap_.resize(static_cast<size_t>(pic.w) + 1);
+    for (int x = 0; x < pic.w; ++x)
+      columnMap_[static_cast<size_t>(x)] = static_cast<int>(int64_t{x} * backBuffer.width / pic.w);
     columnMap_.back() = backBuffer.width;
+  }
+  // The bars are black once per surface: only the picture changes.
+  const bool paintBars = barsSurface_ != ws || !(barsDrawn_ == pic);
+  if (paintBars) {
+    SDL_FillRect(ws, nullptr, SDL_MapRGB(ws->format, 0, 0, 0));
+    barsSurface_ = ws;
+    barsDrawn_ = pic;
   }
   // The usual desktop formats take a few shifts instead of the table.
   const bool fastXrgb = ws->format->format == SDL_PIXELFORMAT_RGB888 ||
                         ws->format->format == SDL_PIXELFORMAT_ARGB8888;
   if (SDL_MUSTLOCK(ws) && SDL_LockSurface(ws) != 0) return false;
-  auto* dst = static_cast<uint8_t*>(ws->pixels);
+  auto* dst = static_cast<uint8_t*>(ws->pixels) + static_cast<size_t>(pic.y) * ws->pitch +
+              static_cast<size_t>(pic.x) * bpp;
   const uint16_t* prevRow = nullptr;
-  for (int y = 0; y < ws->h; ++y) {
-    const int sy = static_cast<int>(int64_t{y} * backBuffer.height / ws->h);
+  for (int y = 0; y < pic.h; ++y) {
+    const int sy = static_cast<int>(int64_t{y} * backBuffer.height / pic.h);
     const uint16_t* src = &backBuffer.pixels[static_cast<size_t>(sy) * backBuffer.width];
     uint8_t* out = dst + static_cast<size_t>(y) * ws->pitch;
     if (src == prevRow) {
       // Rows that repeat are copied whole.
-      std::memcpy(out, out - ws->pitch, static_cast<size_t>(ws->w) * bpp);
+      std::memcpy(out, out - ws->pitch, static_cast<size_t>(pic.w) * bpp);
       continue;
     }
     prevRow = src;
     if (bpp == 4) {
-      // Convert the source row once, then spread it over the window row.
+      // Convert the source row once, then spread it over the picture row.
       rowPixels_.resize(static_cast<size_t>(backBuffer.width));
       if (fastXrgb) {
         for (int sx = 0; sx < backBuffer.width; ++sx) {
@@ -436,19 +516,21 @@ bool SdlPlatform::PresentToWindowSurface(const Surface& backBuffer) {
           rowPixels_[static_cast<size_t>(sx)] = lut_[src[sx]];
       }
       auto* o = reinterpret_cast<uint32_t*>(out);
-      for (int x = 0; x < ws->w; ++x)
+      for (int x = 0; x < pic.w; ++x)
         o[x] = rowPixels_[static_cast<size_t>(columnMap_[static_cast<size_t>(x)])];
     } else if (ws->format->format == SDL_PIXELFORMAT_RGB565) {
       auto* o = reinterpret_cast<uint16_t*>(out);
-      for (int x = 0; x < ws->w; ++x) o[x] = src[columnMap_[static_cast<size_t>(x)]];
+      for (int x = 0; x < pic.w; ++x) o[x] = src[columnMap_[static_cast<size_t>(x)]];
     } else {
       auto* o = reinterpret_cast<uint16_t*>(out);
-      for (int x = 0; x < ws->w; ++x)
+      for (int x = 0; x < pic.w; ++x)
         o[x] = static_cast<uint16_t>(lut_[src[columnMap_[static_cast<size_t>(x)]]]);
     }
   }
   if (SDL_MUSTLOCK(ws)) SDL_UnlockSurface(ws);
-  return SDL_UpdateWindowSurface(window_) == 0;
+  if (paintBars) return SDL_UpdateWindowSurface(window_) == 0;
+  const SDL_Rect r{pic.x, pic.y, pic.w, pic.h};
+  return SDL_UpdateWindowSurfaceRects(window_, &r, 1) == 0;
 }
 
 bool SdlPlatform::PresentWithRenderer(const Surface& backBuffer) {
@@ -465,22 +547,25 @@ bool SdlPlatform::PresentWithRenderer(const Surface& backBuffer) {
   if (SDL_UpdateTexture(texture_, nullptr, backBuffer.pixels.data(),
                         backBuffer.width * static_cast<int>(sizeof(uint16_t))) != 0)
     return false;
-  // The output size is read anew every frame; a null destination stretches
-  // onto all of it.
+  // The output size is read anew every frame.
   int outW = 0, outH = 0;
   if (SDL_GetRendererOutputSize(renderer_, &outW, &outH) != 0 || outW <= 0 || outH <= 0)
     return false;
   SDL_RenderSetViewport(renderer_, nullptr);
   SDL_RenderClear(renderer_);
-  if (SDL_RenderCopy(renderer_, texture_, nullptr, nullptr) != 0) return false;
+  const PictureRect pic = PictureIn(outW, outH);
+  const SDL_Rect dst{pic.x, pic.y, pic.w, pic.h};
+  if (SDL_RenderCopy(renderer_, texture_, nullptr, &dst) != 0) return false;
   SDL_RenderPresent(renderer_);
   return true;
 }
 
 bool SdlPlatform::RestoreSurfaces() {
   if (!window_) return false;
-  // The window surface is fetched anew at every presentation anyway.
+  // The window surface is fetched anew at every presentation anyway; its
+  // bars are painted again.
   lutFormat_ = 0;
+  barsSurface_ = nullptr;
   if (!renderer_) return true;
   // A reset renderer may have lost the texture: make it anew at the next
   // presentation.
@@ -488,9 +573,7 @@ bool SdlPlatform::RestoreSurfaces() {
   return true;
 }
 
-bool SdlPlatform::WindowIsActive() {
-  return window_ != nullptr && SDL_GetKeyboardFocus() == window_;
-}
+bool SdlPlatform::WindowIsActive() { return Usable() && SDL_GetKeyboardFocus() == window_; }
 
 bool SdlPlatform::LoadBitmap(const std::string& path, Surface& out) {
   return DecodeBitmap565(path, out);
@@ -512,6 +595,8 @@ bool SdlPlatform::ReadKeyboard(uint8_t keys[256]) {
   std::memset(keys, 0, 256);
   for (const KeyMap& k : kKeyMap)
     if (k.sdl < count && state[k.sdl]) keys[k.pc] = 0x80;
+  // The Enter of Alt+Enter switches the window; it does not go on.
+  if (enterHeldForToggle_) keys[28] = keys[156] = 0;
   // A tap that went down and up between two reads still counts once.
   for (size_t i = 0; i < tapped_.size(); ++i)
     if (tapped_[i]) keys[i] = 0x80;
@@ -522,10 +607,11 @@ bool SdlPlatform::ReadKeyboard(uint8_t keys[256]) {
 bool SdlPlatform::ReadMouseButtons(uint8_t buttons[4]) {
   if (!videoUp_) return false;
   const Uint32 b = SDL_GetMouseState(nullptr, nullptr);
-  buttons[0] = (b & SDL_BUTTON_LMASK) ? 0x80 : 0;
-  buttons[1] = (b & SDL_BUTTON_RMASK) ? 0x80 : 0;
-  buttons[2] = (b & SDL_BUTTON_MMASK) ? 0x80 : 0;
-  buttons[3] = (b & SDL_BUTTON_X1MASK) ? 0x80 : 0;
+  // A click made and let go since the last read still counts.
+  constexpr Uint32 kMasks[4] = {SDL_BUTTON_LMASK, SDL_BUTTON_RMASK, SDL_BUTTON_MMASK,
+                                SDL_BUTTON_X1MASK};
+  for (size_t i = 0; i < 4; ++i)
+    buttons[i] = ReadLatched(buttons_[i], (b & kMasks[i]) != 0) ? 0x80 : 0;
   return true;
 }
 
@@ -535,14 +621,14 @@ bool SdlPlatform::GetCursorPos(int32_t& x, int32_t& y) {
   SDL_GetMouseState(&wx, &wy);
   SDL_GetWindowSize(window_, &ww, &wh);
   if (ww <= 0 || wh <= 0) return false;
-  // Window points into the screen space the board cells are given in.
-  x = static_cast<int32_t>(static_cast<int64_t>(wx) * screenW_ / ww);
-  y = static_cast<int32_t>(static_cast<int64_t>(wy) * screenH_ / wh);
+  // Through the picture's own rectangle into the screen space the board
+  // cells are given in; on a bar, (-1, -1), which is no cell.
+  MapPointer(PictureIn(ww, wh), wx, wy, x, y);
   return true;
 }
 
 bool SdlPlatform::SetPointer(PointerImage image) {
-  if (!window_) return false;
+  if (!Usable()) return false;
   if (pointerKnown_ && image == pointer_) return true;
   SDL_Cursor* c = image == PointerImage::Hand ? hand_ : arrow_;
   if (!c) return false;
@@ -608,7 +694,7 @@ void SdlPlatform::CloseAudio() {
 
 PendingEvents SdlPlatform::PumpEvents() {
   PendingEvents e;
-  if (videoUp_) {
+  if (videoUp_ && !displayLost_) {
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
       switch (ev.type) {
@@ -616,11 +702,31 @@ PendingEvents SdlPlatform::PumpEvents() {
           e.closeRequested = true;
           break;
         case SDL_KEYDOWN:
-          if (!ev.key.repeat) {
-            const int pc = ScanCodeForSdl(ev.key.keysym.scancode);
-            if (pc > 0) tapped_[static_cast<size_t>(pc)] = 1;
+          if (ev.key.repeat) break;
+          if ((ev.key.keysym.scancode == SDL_SCANCODE_RETURN ||
+               ev.key.keysym.scancode == SDL_SCANCODE_KP_ENTER) &&
+              (ev.key.keysym.mod & KMOD_ALT)) {
+            enterHeldForToggle_ = true;
+            SetFullscreen(!fullscreen_);
+            break;
           }
+          if (const int pc = ScanCodeForSdl(ev.key.keysym.scancode); pc > 0)
+            tapped_[static_cast<size_t>(pc)] = 1;
           break;
+        case SDL_KEYUP:
+          if (ev.key.keysym.scancode == SDL_SCANCODE_RETURN ||
+              ev.key.keysym.scancode == SDL_SCANCODE_KP_ENTER)
+            enterHeldForToggle_ = false;
+          break;
+        case SDL_MOUSEBUTTONDOWN: {
+          const int i = ev.button.button == SDL_BUTTON_LEFT     ? 0
+                        : ev.button.button == SDL_BUTTON_RIGHT  ? 1
+                        : ev.button.button == SDL_BUTTON_MIDDLE ? 2
+                        : ev.button.button == SDL_BUTTON_X1     ? 3
+                                                                : -1;
+          if (i >= 0) LatchPress(buttons_[static_cast<size_t>(i)]);
+          break;
+        }
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
           e.restore = true;
@@ -628,16 +734,27 @@ PendingEvents SdlPlatform::PumpEvents() {
         case SDL_WINDOWEVENT:
           if (ev.window.event == SDL_WINDOWEVENT_CLOSE) e.closeRequested = true;
           if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) e.restore = true;
-          // Taps while another window has the keyboard were not meant for us.
-          if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) tapped_.fill(0);
+          // Taps and clicks while another window has the focus were not
+          // meant for us.
+          if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            tapped_.fill(0);
+            for (ButtonLatch& b : buttons_) ClearLatch(b);
+          }
           break;
         default:
           break;
       }
+      // A broken connection shows up inside the poll.
+      if (displayLost_) break;
     }
   }
   if (gCloseSignal) {
     gCloseSignal = 0;
+    e.closeRequested = true;
+  }
+  // The display server went away (a logout, a crash): a close request, once.
+  if (displayLost_ && !lossReported_) {
+    lossReported_ = true;
     e.closeRequested = true;
   }
   return e;

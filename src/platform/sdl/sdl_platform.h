@@ -1,25 +1,36 @@
-// The product's platform: one borderless full-screen window over SDL2, the
-// back buffer stretched onto the window's own surface (or, where a window
-// has none, by the renderer), the keyboard and mouse read
-// from SDL's state, sound on SDL2_mixer with one channel per slot.
+// The product's platform: one window over SDL2, full screen or not, with
+// the back buffer stretched onto the largest 4:3 part of the window's own
+// surface (or, where a window has none, by the renderer), the keyboard and
+// mouse read from SDL's state, sound on SDL2_mixer with one channel per
+// slot.
 #pragma once
 
 #include <array>
+#include <csignal>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/click_latch.h"
+#include "platform/letterbox.h"
 #include "platform/posix_services.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Cursor;
+struct SDL_Surface;
 struct Mix_Chunk;
 
 namespace tavlo {
 
 class TextRenderer;
+
+struct SdlDisplayOptions {
+  bool window = false;  // a resizable window rather than the full screen
+  int windowWidth = 640, windowHeight = 480;
+  bool integerScale = false;  // the picture only in whole multiples of 640 x 480
+};
 
 class SdlPlatform : public PosixServices,
                     public VideoService,
@@ -28,12 +39,13 @@ class SdlPlatform : public PosixServices,
  public:
   // Installs the close-request signal handlers; SDL itself is started only
   // when the window opens, so a refused start never touches the display.
-  SdlPlatform();
+  explicit SdlPlatform(const SdlDisplayOptions& options = {});
   ~SdlPlatform() override;
   SdlPlatform(const SdlPlatform&) = delete;
   SdlPlatform& operator=(const SdlPlatform&) = delete;
 
   bool OpenWindow(const std::string& caption, int width, int height) override;
+  std::string DisplayProblem() override;
   bool SetDisplayMode(int width, int height, int bitsPerPixel) override;
   bool RestoreDisplayMode() override;
   void CloseWindow() override;
@@ -60,27 +72,40 @@ class SdlPlatform : public PosixServices,
 
  private:
   void DestroyTexture();
+  // Alt+Enter: full screen to window and back.
+  void SetFullscreen(bool fullscreen);
+  bool Usable() const { return window_ != nullptr && !displayLost_; }
+  PictureRect PictureIn(int w, int h) const;
   bool PresentToWindowSurface(const Surface& backBuffer);
   bool PresentWithRenderer(const Surface& backBuffer);
 
+  SdlDisplayOptions options_;
+  bool fullscreen_ = true;
+  bool x11_ = false;
+  volatile std::sig_atomic_t displayLost_ = 0;  // set by Xlib's handler
+  bool lossReported_ = false;
+  std::string problem_;  // why the display could not be opened
   bool videoUp_ = false;
   bool audioUp_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   int textureW_ = 0, textureH_ = 0;
-  bool useRenderer_ = false;         // the window surface could not be had
-  uint32_t lutFormat_ = 0;           // window pixel format the table is for
-  std::vector<uint32_t> lut_;        // RGB565 -> window pixel
-  std::vector<int> columnMap_;       // window x -> back-buffer x
+  bool useRenderer_ = false;    // the window surface could not be had
+  uint32_t lutFormat_ = 0;      // window pixel format the table is for
+  std::vector<uint32_t> lut_;   // RGB565 -> window pixel
+  std::vector<int> columnMap_;  // picture x -> back-buffer x
+  PictureRect barsDrawn_;       // the picture whose black bars the surface has
+  SDL_Surface* barsSurface_ = nullptr;
   std::vector<uint32_t> rowPixels_;  // one back-buffer row in the window's format
   SDL_Cursor* arrow_ = nullptr;
   SDL_Cursor* hand_ = nullptr;
   bool pointerKnown_ = false;
   PointerImage pointer_ = PointerImage::Arrow;
-  int screenW_ = 640, screenH_ = 480;    // the screen space the cursor is mapped into
-  std::array<Mix_Chunk*, 22> chunks_{};  // [1..21]
-  std::array<uint8_t, 256> tapped_{};    // went down since the last keyboard read
+  std::array<Mix_Chunk*, 22> chunks_{};   // [1..21]
+  std::array<uint8_t, 256> tapped_{};     // went down since the last keyboard read
+  std::array<ButtonLatch, 4> buttons_{};  // left, right, middle, extra
+  bool enterHeldForToggle_ = false;       // the Enter of Alt+Enter is no action key
   std::unique_ptr<TextRenderer> text_;
 };
 

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/platform.h"
@@ -20,6 +21,10 @@ bool DecodeBitmap565(const std::string& path, Surface& out);
 // The file that fontconfig picks for a family name ("" if none).
 std::string FindFontFile(const std::string& family);
 
+// The file of the font that fontconfig would put in for a character the
+// family lacks ("" if none has it).
+std::string FindFallbackFontFile(const std::string& family, char32_t character);
+
 // Fonts are opened once and cached per point size.
 class TextRenderer {
  public:
@@ -34,6 +39,11 @@ class TextRenderer {
 
  private:
   TTF_Font* FontFor(int pointSize);
+  // The font that draws the character at the size: the face itself when it
+  // has it, else the fallback fontconfig finds, else the face (a box).
+  TTF_Font* FontForCharacter(TTF_Font* face, char32_t c, int pointSize);
+  SDL_Surface* RenderRuns(TTF_Font* face, const std::string& utf8, int pointSize, uint32_t colour,
+                          int& raise);
   // The scrolling message is drawn five times a frame in two colours: its
   // rasterised glyphs are kept rather than made anew each time.
   struct Rendered {
@@ -41,13 +51,16 @@ class TextRenderer {
     int pointSize = 0;
     uint32_t colour = 0;
     SDL_Surface* glyphs = nullptr;
+    int raise = 0;  // rows above the face's own top (taller fallback glyphs)
   };
-  SDL_Surface* GlyphsFor(const std::string& utf8, int pointSize, uint32_t colour);
+  const Rendered* GlyphsFor(const std::string& utf8, int pointSize, uint32_t colour);
   std::vector<Rendered> cache_;
   size_t nextSlot_ = 0;
   bool ready_ = false;
   std::string fontFile_;
   std::map<int, TTF_Font*> fonts_;
+  std::map<char32_t, std::string> fallbackFiles_;  // "" when no font has it
+  std::map<std::pair<std::string, int>, TTF_Font*> fallbackFonts_;
 };
 
 }  // namespace tavlo

@@ -398,8 +398,8 @@ void SdlPlatform::DestroyTexture() {
 
 void SdlPlatform::CloseWindow() {
   lutFormat_ = 0;
-  columnMap_.clear();
   barsSurface_ = nullptr;
+  stretch_.valid = false;
   pointerKnown_ = false;
   if (displayLost_) {
     // Every X call would fail now; what SDL holds goes with the process.
@@ -457,7 +457,8 @@ bool SdlPlatform::PresentToWindowSurface(const Surface& backBuffer) {
   if (bpp != 2 && bpp != 4) return false;
   const PictureRect pic = PictureIn(ws->w, ws->h);
   if (pic.w <= 0 || pic.h <= 0) return false;
-  if (lutFormat_ != ws->format->format || lut_.empty()) {
+  const Uint32 format = ws->format->format;
+  if (lutFormat_ != format || lut_.empty()) {
     lut_.resize(65536);
     for (uint32_t c = 0; c < 65536; ++c) {
       const auto r = static_cast<Uint8>(((c >> 11) & 31) * 255 / 31);
@@ -465,71 +466,31 @@ bool SdlPlatform::PresentToWindowSurface(const Surface& backBuffer) {
       const auto b = static_cast<Uint8>((c & 31) * 255 / 31);
       lut_[c] = SDL_MapRGB(ws->format, r, g, b);
     }
-    lutFormat_ = ws->format->format;
+    lutFormat_ = format;
     barsSurface_ = nullptr;
   }
-  // Nearest neighbour: each picture pixel takes the back-buffer pixel it
-  // falls in.
-  if (columnMap_.size() != static_cast<size_t>(pic.w) + 1 ||
-      columnMap_.back() != backBuffer.width) {
-    columnMap_.resize(static_cast<size_t>(pic.w) + 1);
-    for (int x = 0; x < pic.w; ++x)
-      columnMap_[static_cast<size_t>(x)] = static_cast<int>(int64_t{x} * backBuffer.width / pic.w);
-    columnMap_.back() = backBuffer.width;
-  }
-  // The bars are black once per surface: only the picture changes.
-  const bool paintBars = barsSurface_ != ws || !(barsDrawn_ == pic);
-  if (paintBars) {
+  // The bars are black once per surface; the whole picture is drawn then.
+  const bool whole = barsSurface_ != ws || !(barsDrawn_ == pic);
+  if (whole) {
     SDL_FillRect(ws, nullptr, SDL_MapRGB(ws->format, 0, 0, 0));
     barsSurface_ = ws;
     barsDrawn_ = pic;
+    stretch_.valid = false;
   }
   // The usual desktop formats take a few shifts instead of the table.
-  const bool fastXrgb = ws->format->format == SDL_PIXELFORMAT_RGB888 ||
-                        ws->format->format == SDL_PIXELFORMAT_ARGB8888;
+  const PixelKind kind =
+      bpp == 4 ? (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888
+                      ? PixelKind::Xrgb8888
+                      : PixelKind::Table32)
+               : (format == SDL_PIXELFORMAT_RGB565 ? PixelKind::Rgb565 : PixelKind::Table16);
   if (SDL_MUSTLOCK(ws) && SDL_LockSurface(ws) != 0) return false;
-  auto* dst = static_cast<uint8_t*>(ws->pixels) + static_cast<size_t>(pic.y) * ws->pitch +
-              static_cast<size_t>(pic.x) * bpp;
-  const uint16_t* prevRow = nullptr;
-  for (int y = 0; y < pic.h; ++y) {
-    const int sy = static_cast<int>(int64_t{y} * backBuffer.height / pic.h);
-    const uint16_t* src = &backBuffer.pixels[static_cast<size_t>(sy) * backBuffer.width];
-    uint8_t* out = dst + static_cast<size_t>(y) * ws->pitch;
-    if (src == prevRow) {
-      // Rows that repeat are copied whole.
-      std::memcpy(out, out - ws->pitch, static_cast<size_t>(pic.w) * bpp);
-      continue;
-    }
-    prevRow = src;
-    if (bpp == 4) {
-      // Convert the source row once, then spread it over the picture row.
-      rowPixels_.resize(static_cast<size_t>(backBuffer.width));
-      if (fastXrgb) {
-        for (int sx = 0; sx < backBuffer.width; ++sx) {
-          const uint32_t c = src[sx];
-          const uint32_t r = (c >> 11) & 31, g = (c >> 5) & 63, b = c & 31;
-          rowPixels_[static_cast<size_t>(sx)] = 0xFF000000u | ((r << 3 | r >> 2) << 16) |
-                                                ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
-        }
-      } else {
-        for (int sx = 0; sx < backBuffer.width; ++sx)
-          rowPixels_[static_cast<size_t>(sx)] = lut_[src[sx]];
-      }
-      auto* o = reinterpret_cast<uint32_t*>(out);
-      for (int x = 0; x < pic.w; ++x)
-        o[x] = rowPixels_[static_cast<size_t>(columnMap_[static_cast<size_t>(x)])];
-    } else if (ws->format->format == SDL_PIXELFORMAT_RGB565) {
-      auto* o = reinterpret_cast<uint16_t*>(out);
-      for (int x = 0; x < pic.w; ++x) o[x] = src[columnMap_[static_cast<size_t>(x)]];
-    } else {
-      auto* o = reinterpret_cast<uint16_t*>(out);
-      for (int x = 0; x < pic.w; ++x)
-        o[x] = static_cast<uint16_t>(lut_[src[columnMap_[static_cast<size_t>(x)]]]);
-    }
-  }
+  const RowSpan rows = StretchChangedRows(
+      stretch_, backBuffer, pic, static_cast<uint8_t*>(ws->pixels), ws->pitch, kind, lut_.data());
   if (SDL_MUSTLOCK(ws)) SDL_UnlockSurface(ws);
-  if (paintBars) return SDL_UpdateWindowSurface(window_) == 0;
-  const SDL_Rect r{pic.x, pic.y, pic.w, pic.h};
+  if (whole) return SDL_UpdateWindowSurface(window_) == 0;
+  if (rows.last <= rows.first) return true;  // the same picture as last time
+  // Only the rows that changed go to the display.
+  const SDL_Rect r{pic.x, pic.y + rows.first, pic.w, rows.last - rows.first};
   return SDL_UpdateWindowSurfaceRects(window_, &r, 1) == 0;
 }
 
@@ -566,6 +527,7 @@ bool SdlPlatform::RestoreSurfaces() {
   // bars are painted again.
   lutFormat_ = 0;
   barsSurface_ = nullptr;
+  stretch_.valid = false;
   if (!renderer_) return true;
   // A reset renderer may have lost the texture: make it anew at the next
   // presentation.

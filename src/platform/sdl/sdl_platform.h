@@ -14,6 +14,7 @@
 #include "platform/click_latch.h"
 #include "platform/letterbox.h"
 #include "platform/posix_services.h"
+#include "platform/stretch.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -91,13 +92,12 @@ class SdlPlatform : public PosixServices,
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   int textureW_ = 0, textureH_ = 0;
-  bool useRenderer_ = false;    // the window surface could not be had
-  uint32_t lutFormat_ = 0;      // window pixel format the table is for
-  std::vector<uint32_t> lut_;   // RGB565 -> window pixel
-  std::vector<int> columnMap_;  // picture x -> back-buffer x
-  PictureRect barsDrawn_;       // the picture whose black bars the surface has
+  bool useRenderer_ = false;   // the window surface could not be had
+  uint32_t lutFormat_ = 0;     // window pixel format the table is for
+  std::vector<uint32_t> lut_;  // RGB565 -> window pixel
+  StretchState stretch_;       // what the window surface shows
+  PictureRect barsDrawn_;      // the picture whose black bars the surface has
   SDL_Surface* barsSurface_ = nullptr;
-  std::vector<uint32_t> rowPixels_;  // one back-buffer row in the window's format
   SDL_Cursor* arrow_ = nullptr;
   SDL_Cursor* hand_ = nullptr;
   bool pointerKnown_ = false;

@@ -1,0 +1,54 @@
+// The presentation's stretch: the 16-bit back buffer scaled, nearest
+// neighbour, into the picture rectangle of a window's pixels. Only rows that
+// changed since the last presentation are converted again; a frame where
+// only the scrolling message moved costs a few rows, not the whole screen.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/letterbox.h"
+#include "platform/platform.h"
+
+namespace tavlo {
+
+// How window pixels are made from RGB565.
+enum class PixelKind {
+  Xrgb8888,  // 32-bit, red in bits 16-23: a few shifts
+  Table32,   // other 32-bit formats, through the table
+  Rgb565,    // the back buffer's own format
+  Table16,   // other 16-bit formats, through the table
+};
+
+struct StretchState {
+  std::vector<uint16_t> shown;  // the back buffer as last presented
+  bool valid = false;           // false: everything is drawn again
+  PictureRect pic;
+  int32_t srcW = 0, srcH = 0;
+  std::vector<int32_t> columns;  // picture x -> back-buffer x
+  std::vector<uint32_t> row;     // one back-buffer row in the window's format
+};
+
+// Rows [first, last) of the picture that were written; empty when nothing
+// changed.
+struct RowSpan {
+  int32_t first = 0, last = 0;
+};
+
+// `window` points at the window's top-left pixel, `pitch` bytes a row. The
+// table maps RGB565 to window pixels for the Table kinds (65536 entries).
+RowSpan StretchChangedRows(StretchState& state, const Surface& back, const PictureRect& pic,
+                           uint8_t* window, int32_t pitch, PixelKind kind, const uint32_t* table);
+
+// The plain version: every picture pixel from its back-buffer pixel, as
+// XRGB8888, into a buffer of outW x outH.
+void StretchReference(const Surface& back, const PictureRect& pic, int32_t outW,
+                      std::vector<uint32_t>& out);
+
+// RGB565 to XRGB8888 with the bits spread as the display does.
+inline uint32_t XrgbOf565(uint32_t c) {
+  const uint32_t r = (c >> 11) & 31, g = (c >> 5) & 63, b = c & 31;
+  return 0xFF000000u | ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
+}
+
+}  // namespace tavlo

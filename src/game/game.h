@@ -17,9 +17,11 @@ namespace tavlo {
 
 // What the shell's start-up, loop and shutdown keep between passes.
 struct ShellState {
-  std::string programFolder;    // where the game and its files are
-  bool quitRequested = false;   // ends the main loop
-  bool closeRequested = false;  // the window system asked us to close
+  std::string programFolder;      // where the data files and the lock are
+  std::string packFolder;         // where TAVLO.dat is; "" is programFolder
+  bool makeMissingFiles = false;  // a per-user folder: a first start writes default files
+  bool quitRequested = false;     // ends the main loop
+  bool closeRequested = false;    // the window system asked us to close
   bool windowActive = false;
   bool refused = false;  // another instance was running
   bool started = false;  // StartGame ran the startup sequence

@@ -2,10 +2,12 @@
 #include "shell/shell.h"
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <set>
 
+#include "data/default_files.h"
 #include "data/file_codec.h"
 #include "game/playable.h"
 #include "pack/pack.h"
@@ -47,7 +49,10 @@ int RunGame(Game& g) {
   ShellState& s = g.shell;
   Platform& p = g.platform;
   SeedRandom(g.rng, static_cast<float>(p.clock.SecondsSinceMidnight()));
-  s.programFolder = p.files.ProgramFolder();
+  // The folders chosen before the start (an installed game), or the
+  // program's own.
+  if (s.programFolder.empty()) s.programFolder = p.files.ProgramFolder();
+  if (s.packFolder.empty()) s.packFolder = s.programFolder;
 
   const std::string lockPath = s.programFolder + kLockFileName;
   std::string lockError;
@@ -107,6 +112,9 @@ bool StartUp(Game& g) {
     return false;
   }
   InitClipper(g.media, p.video);
+  // The player's own folder gets working files on the first start; files
+  // that are there are never replaced.
+  if (g.shell.makeMissingFiles) WriteMissingDataFiles(p.files, p.system, g.shell.programFolder);
   const PackAccess pack = StartUpPack(g);
   for (int i = 0; i < 12; ++i) {
     const uint32_t key = ColorToPixel(g.media, 0, 255, 0);
@@ -143,10 +151,33 @@ PackAccess StartUpPack(Game& g) {
   // Each problem is told once, however many entries it spoils.
   auto told = std::make_shared<std::set<std::string>>();
   // The bar steps after the extraction and before the entry is used.
-  return {files, g.shell.programFolder + kPackFileName, [&g] { AdvanceLoadingBar(g); },
+  const std::string& folder =
+      g.shell.packFolder.empty() ? g.shell.programFolder : g.shell.packFolder;
+  return {files, folder + kPackFileName, [&g] { AdvanceLoadingBar(g); },
           [&system, told](const std::string& problem) {
             if (told->insert(problem).second) system.PrintError("tavlo: " + problem);
           }};
+}
+
+void WriteMissingDataFiles(FileService& files, SystemService& system, const std::string& folder) {
+  const SettingsBytes opt = DefaultSettingsFileBytes(system.AnsiCodePage());
+  const GameTableBytes table = DefaultGameTableBytes();
+  const struct {
+    const char* name;
+    const uint8_t* data;
+    size_t size;
+  } targets[] = {{kSettingsFileName, opt.data(), opt.size()},
+                 {kGameTableFileName, table.data(), table.size()}};
+  for (const auto& t : targets) {
+    const std::string path = folder + t.name;
+    std::error_code ec;
+    // Only a file that is not there at all: one that can't be read is the
+    // player's to look at, and the start-up says so.
+    if (std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found)
+      continue;
+    if (!files.SaveFileAtomic(path, t.data, t.size))
+      system.PrintError("tavlo: could not write " + path);
+  }
 }
 
 void AdvanceLoadingBar(Game& g) {

@@ -34,9 +34,12 @@ void RunMainLoop(Game& g);
 bool RunLoopPass(Game& g);
 void SetUpTiming(Game& g, int32_t targetFps);
 void PaceFrame(Game& g);
+// TAVLO.opt and GameTable.dat with the defaults, each only where there is
+// no such file at all.
+void WriteMissingDataFiles(FileService& files, SystemService& system, const std::string& folder);
 // The loading picture, after each extraction.
 void AdvanceLoadingBar(Game& g);
-// The pack in the program folder as the start-up reads it: every
+// The pack in its folder as the start-up reads it: every
 // extraction steps the loading bar.
 PackAccess StartUpPack(Game& g);
 void ShutdownGame(Game& g);

@@ -1,8 +1,16 @@
 // The command line and the choice of folders for the pack and the files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "data/default_files.h"
+#include "platform/headless/headless_platform.h"
 #include "shell/folders.h"
 #include "shell/options.h"
+#include "shell/shell.h"
+#include "support/test_game.h"
 
 namespace tavlo {
 namespace {
@@ -94,6 +102,53 @@ TEST(GameFolders, InstalledPackSitsBesideTheProgramsFolder) {
   EXPECT_EQ(InstalledPackFolder("/usr/bin/"), "/usr/share/tavlo/");
   EXPECT_EQ(InstalledPackFolder("/scratch/p/bin//"), "/scratch/p/share/tavlo/");
   EXPECT_EQ(InstalledPackFolder("/bin/"), "/share/tavlo/");
+}
+
+}  // namespace
+}  // namespace tavlo
+
+namespace tavlo {
+namespace {
+
+std::vector<uint8_t> Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(FirstStart, MakesOnlyTheFilesThatAreNotThere) {
+  HeadlessPlatform p;
+  const SettingsBytes opt = DefaultSettingsFileBytes(p.AnsiCodePage());
+  const GameTableBytes table = DefaultGameTableBytes();
+  const std::vector<uint8_t> defaultOpt(opt.begin(), opt.end());
+  const std::vector<uint8_t> defaultTable(table.begin(), table.end());
+  const std::vector<uint8_t> mine = {1, 2, 3};
+  struct Case {
+    const char* what;
+    bool optThere, tableThere, optIsFolder;
+  };
+  const Case cases[] = {
+      {"an empty folder", false, false, false},
+      {"settings already there", true, false, false},
+      {"the record already there", false, true, false},
+      {"both there", true, true, false},
+      {"an unreadable settings file (a folder)", false, false, true},
+  };
+  for (const Case& c : cases) {
+    test::ScratchDir dir;
+    const std::string optPath = dir.File(kSettingsFileName);
+    const std::string tablePath = dir.File(kGameTableFileName);
+    if (c.optThere) std::ofstream(optPath, std::ios::binary).write("\1\2\3", 3);
+    if (c.tableThere) std::ofstream(tablePath, std::ios::binary).write("\1\2\3", 3);
+    if (c.optIsFolder) std::filesystem::create_directory(optPath);
+    WriteMissingDataFiles(p, p, dir.path());
+    if (c.optIsFolder)
+      EXPECT_TRUE(std::filesystem::is_directory(optPath)) << c.what;
+    else
+      EXPECT_EQ(Bytes(optPath), c.optThere ? mine : defaultOpt) << c.what;
+    EXPECT_EQ(Bytes(tablePath), c.tableThere ? mine : defaultTable) << c.what;
+  }
+  // The record holds the 10000 credits every start begins with.
+  EXPECT_EQ(DecodeGameTable(table.data(), table.size()).savedCredits, 10000);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "data/default_files.h"
 #include "data/file_codec.h"
 #include "data/folder_lock.h"
 #include "game/playable.h"
@@ -430,12 +431,6 @@ int CmdSet(ToolServices& p, const std::vector<std::string>& all) {
   return 0;
 }
 
-OptImage DefaultOpt(int codePage) {
-  OptImage o;
-  o.s = DefaultSettings(codePage);
-  return o;  // round state and controller progress empty
-}
-
 int CmdInit(ToolServices& p, const std::vector<std::string>& args) {
   std::string dir;
   bool force = false;
@@ -457,13 +452,8 @@ int CmdInit(ToolServices& p, const std::vector<std::string>& args) {
     return Fail(why + "; nothing changed");
   if (dir.back() != '/') dir += '/';
 
-  const int codePage = p.AnsiCodePage();
-  OptImage o = DefaultOpt(codePage);
-  SettingsBytes opt = EncodeSettingsFile(codePage, o.s, o.r, o.c);
-  GameTableRecord t;
-  t.tableText.fill(' ');
-  t.savedCredits = 10000;
-  GameTableBytes table = EncodeGameTable(t);
+  const SettingsBytes opt = DefaultSettingsFileBytes(p.AnsiCodePage());
+  const GameTableBytes table = DefaultGameTableBytes();
 
   struct Target {
     std::string path;

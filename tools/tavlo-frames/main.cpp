@@ -35,7 +35,9 @@ namespace {
 constexpr const char* kUsage =
     "usage: tavlo-frames --pack FILE --opt FILE --out DIR --frames N[,N...] [--table FILE] [--seed "
     "S]\n"
-    "                    [--text]\n";
+    "                    [--text]\n"
+    "Exit status: 0 when the frames were written, 1 when a file could not be read or\n"
+    "written, 2 on a usage error.\n";
 constexpr int kMaxFrame = 100000;
 
 struct Options {

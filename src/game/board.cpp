@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "content/content.h"
 #include "game/game.h"
 
 namespace tavlo {
@@ -154,13 +155,8 @@ void StepMarquee(Game& g) {
 
 namespace {
 
-// Board cells in 640 x 480 screen pixels, half-open; the gaps between them
-// belong to no cell.
-struct Span {
-  int32_t lo, hi;
-};
-constexpr Span kColumns[6] = {{0, 0}, {45, 126}, {128, 209}, {210, 291}, {293, 374}, {375, 456}};
-constexpr Span kRows[6] = {{0, 0}, {202, 237}, {240, 275}, {277, 311}, {314, 349}, {357, 385}};
+using content::kBoardColumns;
+using content::kBoardRows;
 // PairIndex by row and column; 0 where the triangle has no cell.
 constexpr int32_t kCellGrid[6][6] = {
     {0, 0, 0, 0, 0, 0},    {0, 1, 2, 3, 4, 5},   {0, 6, 7, 8, 9, 0},
@@ -172,9 +168,12 @@ constexpr int32_t kCellGrid[6][6] = {
 int32_t CellAtPoint(const Game& g, int32_t x, int32_t y) {
   if (g.cycle.roundState != RoundState::Betting) return 0;
   for (int c = 1; c <= 5; ++c) {
-    if (x < kColumns[c].lo || x >= kColumns[c].hi) continue;
+    if (x < kBoardColumns[static_cast<size_t>(c)].lo ||
+        x >= kBoardColumns[static_cast<size_t>(c)].hi)
+      continue;
     for (int r = 1; r <= 5; ++r)
-      if (y >= kRows[r].lo && y < kRows[r].hi) return kCellGrid[r][c];
+      if (y >= kBoardRows[static_cast<size_t>(r)].lo && y < kBoardRows[static_cast<size_t>(r)].hi)
+        return kCellGrid[r][c];
     return 0;
   }
   return 0;

@@ -7,6 +7,8 @@
 #include <thread>
 #include <type_traits>
 
+#include "content/content.h"
+
 namespace tavlo {
 
 namespace {
@@ -14,8 +16,7 @@ namespace {
 // The table starts as calloc'd memory.
 static_assert(std::is_trivial_v<RaceOutcome>);
 
-constexpr std::array<int16_t, 7> kGateX{0, 513, 545, 577, 609, 641, 673};
-constexpr std::array<int16_t, 7> kGateY{0, 236, 207, 177, 148, 118, 89};
+using content::kGate;
 
 int16_t ColumnForPace(int16_t pace) {
   return pace == 1 ? 0 : pace == 2 ? 128 : pace == 3 ? 256 : 384;
@@ -131,8 +132,8 @@ int32_t RecordedPair(const RaceOutcome& o) {
 
 void PutRaceAtStart(const RaceInputs& in, RaceState& r, RoundCycle& c, OutcomeState& o) {
   for (size_t h = 1; h <= 6; ++h) {
-    r.horseX[h] = kGateX[h];
-    r.horseY[h] = kGateY[h];
+    r.horseX[h] = kGate[h].x;
+    r.horseY[h] = kGate[h].y;
     r.horsePace[h] = in.paces[h];
     r.horseTargetPace[h] = 15;
     r.horseSurge[h] = 0;
@@ -154,7 +155,7 @@ void PutRaceAtStart(const RaceInputs& in, RaceState& r, RoundCycle& c, OutcomeSt
 
 bool IsRaceStart(const RaceState& r, const RoundCycle& c) {
   for (size_t h = 1; h <= 6; ++h) {
-    if (r.horseX[h] != kGateX[h] || r.horseY[h] != kGateY[h] || r.horseTargetPace[h] != 15 ||
+    if (r.horseX[h] != kGate[h].x || r.horseY[h] != kGate[h].y || r.horseTargetPace[h] != 15 ||
         r.horseSurge[h] != 0 || r.horseLeg[h] != 1 || r.horseFrameY[h] != 0 ||
         c.homeOrder[h] != 0 || r.horsePace[h] < 1 || r.horsePace[h] > 5 ||
         r.horseColumnX[h] != ColumnForPace(r.horsePace[h]))

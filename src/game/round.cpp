@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "content/content.h"
 #include "game/checked.h"
 #include "game/game.h"
 #include "game/race_table.h"
@@ -12,9 +13,6 @@ namespace tavlo {
 namespace {
 
 constexpr int32_t kNeverWins = 125;  // odds from this value up are never drawn
-
-constexpr std::array<int16_t, 7> kGateX{0, 513, 545, 577, 609, 641, 673};
-constexpr std::array<int16_t, 7> kGateY{0, 236, 207, 177, 148, 118, 89};
 
 // Draws evenly among the pool's first n pairs.
 int32_t DrawFromPool(Game& g, const std::array<int32_t, 15>& pool, size_t n) {
@@ -133,10 +131,9 @@ void BringChosenPairHome(Game& g, int32_t pair) {
 }  // namespace
 
 HorsePair PairHorses(int32_t pair) {
-  static constexpr HorsePair kPairs[16] = {{0, 0}, {1, 6}, {1, 5}, {1, 4}, {1, 3}, {1, 2},
-                                           {2, 6}, {2, 5}, {2, 4}, {2, 3}, {3, 6}, {3, 5},
-                                           {3, 4}, {4, 6}, {4, 5}, {5, 6}};
-  return pair >= 1 && pair <= 15 ? kPairs[pair] : kPairs[0];
+  const content::HorsePairEntry& e =
+      content::kPairHorses[pair >= 1 && pair <= 15 ? static_cast<size_t>(pair) : 0];
+  return {e.first, e.second};
 }
 
 void MakeNewOdds(Game& g) {
@@ -172,8 +169,8 @@ void ResetRound(Game& g) {
     r.horseTargetPace[h] = 15;
     r.horseFrameY[h] = 0;
     r.horseLeg[h] = 1;
-    r.horseX[h] = kGateX[h];
-    r.horseY[h] = kGateY[h];
+    r.horseX[h] = content::kGate[h].x;
+    r.horseY[h] = content::kGate[h].y;
   }
   SaveCreditsToTable(g);
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "content/content.h"
 #include "platform/platform.h"
 
 namespace tavlo {
@@ -25,8 +26,8 @@ struct MediaState {
   bool initialised = false;  // InitMedia ran
   bool windowOpen = false;
   bool displayModeSet = false;
-  int16_t backWidth = 496;
-  int16_t backHeight = 384;
+  int16_t backWidth = content::kBackWidth;
+  int16_t backHeight = content::kBackHeight;
   uint32_t redMask = 0, greenMask = 0, blueMask = 0;
   Rect windowRect{};
   bool hasBackBuffer = false;
@@ -54,7 +55,7 @@ enum class SoundId : int32_t {
   Bite = 20,
   HorseRun = 21,
 };
-constexpr int kSoundCount = 21;
+constexpr int kSoundCount = static_cast<int>(content::kSoundCount);
 // The announcement of a PairIndex (1..15).
 constexpr SoundId PairSound(int32_t pair) { return static_cast<SoundId>(pair); }
 
@@ -87,6 +88,8 @@ struct PackAccess {
   // missing entry, no temporary folder), once per entry.
   std::function<void(const std::string&)> onProblem = nullptr;
 };
+// The slot of a sheet by its place in the load order.
+Sheet& SheetSlot(Sheets& sheets, content::SheetId id);
 
 // --- display, surfaces and presentation ---
 void InitMedia(MediaState& m, InputState& in, VideoService& video, InputService& input,

@@ -39,4 +39,24 @@ Sheet LoadSheet(const PackAccess& pack, VideoService& video, const std::string& 
   return sheet;
 }
 
+Sheet& SheetSlot(Sheets& s, content::SheetId id) {
+  using content::SheetId;
+  switch (id) {
+    case SheetId::Back:
+      return s.backSheet;
+    case SheetId::Data:
+      return s.dataSheet;
+    case SheetId::Hand:
+      return s.handSheet;
+    case SheetId::Num:
+      return s.numSheet;
+    case SheetId::Text:
+      return s.textSheet;
+    case SheetId::Door:
+      return s.doorSheet;
+    default:
+      return s.horseSheets[static_cast<size_t>(id) - static_cast<size_t>(SheetId::Horse1) + 1];
+  }
+}
+
 }  // namespace tavlo

@@ -2,6 +2,7 @@
 // the pack at startup. A cue only rewinds and starts or stops its channel.
 #include <algorithm>
 
+#include "content/content.h"
 #include "media/media.h"
 #include "pack/pack.h"
 
@@ -45,12 +46,8 @@ void PlaySoundCue(AudioService& audio, const SoundBank& bank, SoundId sound, Cue
 }
 
 const std::vector<std::string>& SoundEntryNames() {
-  static const std::vector<std::string> names = {
-      "",         "1-6.wav",     "1-5.wav",   "1-4.wav",         "1-3.wav",
-      "1-2.wav",  "2-6.wav",     "2-5.wav",   "2-4.wav",         "2-3.wav",
-      "3-6.wav",  "3-5.wav",     "3-4.wav",   "4-6.wav",         "4-5.wav",
-      "5-6.wav",  "prepare.wav", "start.wav", "start_sound.wav", "win.wav",
-      "bite.wav", "horseRun.wav"};
+  static const std::vector<std::string> names(content::kSoundEntries.begin(),
+                                              content::kSoundEntries.end());
   return names;
 }
 

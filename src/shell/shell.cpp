@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 
+#include "content/content.h"
 #include "data/default_files.h"
 #include "data/file_codec.h"
 #include "game/playable.h"
@@ -18,30 +19,6 @@ namespace {
 
 // The counter arithmetic works on the low 32 bits read as signed.
 int32_t Low32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
-
-constexpr const char* kSheetNames[12] = {"back.bmp", "data.bmp", "m1.bmp",   "m2.bmp",
-                                         "m3.bmp",   "m4.bmp",   "m5.bmp",   "m6.bmp",
-                                         "hand.bmp", "num.bmp",  "text.bmp", "door.bmp"};
-
-Sheet& SheetSlot(Game& g, int i) {
-  Sheets& s = g.sheets;
-  switch (i) {
-    case 0:
-      return s.backSheet;
-    case 1:
-      return s.dataSheet;
-    case 8:
-      return s.handSheet;
-    case 9:
-      return s.numSheet;
-    case 10:
-      return s.textSheet;
-    case 11:
-      return s.doorSheet;
-    default:
-      return s.horseSheets[static_cast<size_t>(i - 1)];  // 2..7 -> horses 1..6
-  }
-}
 
 }  // namespace
 
@@ -116,9 +93,10 @@ bool StartUp(Game& g) {
   // that are there are never replaced.
   if (g.shell.makeMissingFiles) WriteMissingDataFiles(p.files, p.system, g.shell.programFolder);
   const PackAccess pack = StartUpPack(g);
-  for (int i = 0; i < 12; ++i) {
+  for (size_t i = 0; i < content::kSheetCount; ++i) {
     const uint32_t key = ColorToPixel(g.media, 0, 255, 0);
-    SheetSlot(g, i) = LoadSheet(pack, p.video, kSheetNames[i], key);
+    SheetSlot(g.sheets, static_cast<content::SheetId>(i)) =
+        LoadSheet(pack, p.video, std::string(content::kSheetEntries[i]), key);
   }
   LoadSounds(g.sound, p.audio, pack, SoundEntryNames());
   if (!LoadPersistentData(g)) {
@@ -137,8 +115,10 @@ bool StartUp(Game& g) {
 }
 
 void InitGameMedia(Game& g) {
-  InitMedia(g.media, g.input, g.platform.video, g.platform.input, 496, 384, 640, 480, 16);
-  SetUpTiming(g, 30);
+  InitMedia(g.media, g.input, g.platform.video, g.platform.input, content::kBackWidth,
+            content::kBackHeight, content::kScreenWidth, content::kScreenHeight,
+            content::kScreenBits);
+  SetUpTiming(g, content::kFramesPerSecond);
 }
 
 PackAccess StartUpPack(Game& g) {

@@ -31,16 +31,21 @@ std::string Named(const char* prefix, int n, const char* suffix) {
   return s;
 }
 
+using content::SheetEntry;
+using content::SheetId;
+
+// The sheets, then the sounds in SoundId order: the pack's order.
 const std::vector<std::string>& EntryNames() {
-  static const std::vector<std::string> names = {
-      "back.bmp", "data.bmp", "m1.bmp",      "m2.bmp",      "m3.bmp",    "m4.bmp",
-      "m5.bmp",   "m6.bmp",   "hand.bmp",    "num.bmp",     "text.bmp",  "door.bmp",
-      "1-6.wav",  "1-5.wav",  "1-4.wav",     "1-3.wav",     "1-2.wav",   "2-6.wav",
-      "2-5.wav",  "2-4.wav",  "2-3.wav",     "3-6.wav",     "3-5.wav",   "3-4.wav",
-      "4-6.wav",  "4-5.wav",  "5-6.wav",     "prepare.wav", "start.wav", "start_sound.wav",
-      "win.wav",  "bite.wav", "horseRun.wav"};
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> n(content::kSheetEntries.begin(), content::kSheetEntries.end());
+    n.insert(n.end(), content::kSoundEntries.begin() + 1, content::kSoundEntries.end());
+    return n;
+  }();
   return names;
 }
+
+std::string SheetName(SheetId id) { return std::string(SheetEntry(id)); }
+std::string HorseSheetName(int h) { return SheetName(content::HorseSheet(h)); }
 
 // For looking at: a 16-bit picture written as a 24-bit bitmap beside the
 // test binary.
@@ -115,7 +120,8 @@ std::map<std::string, Sheet>* DefaultPack::sheets_ = nullptr;
 std::map<std::string, std::vector<uint8_t>>* DefaultPack::entries_ = nullptr;
 
 TEST_F(DefaultPack, HoldsEveryPictureAndSoundAsTheRightKindOfFile) {
-  ASSERT_EQ(entries_->size(), 33u) << "pack missing or incomplete: build the tavlo-assets target";
+  ASSERT_EQ(entries_->size(), EntryNames().size())
+      << "pack missing or incomplete: build the tavlo-assets target";
   for (const std::string& name : EntryNames()) {
     SCOPED_TRACE(name);
     const auto& b = entries_->at(name);
@@ -133,37 +139,47 @@ TEST_F(DefaultPack, HoldsEveryPictureAndSoundAsTheRightKindOfFile) {
 }
 
 struct Region {
-  const char* sheet;
+  std::string sheet;
   int x, y, w, h;
-  bool inked;  // a sprite: something must be drawn in it
 };
 
-// Every rectangle the game copies from a sheet.
-const Region kRegions[] = {
-    {"back.bmp", 0, 0, 496, 348, true},      {"back.bmp", 0, 349, 496, 36, true},
-    {"data.bmp", 0, 0, 496, 88, true},       {"data.bmp", 0, 89, 496, 246, true},
-    {"data.bmp", 0, 335, 512, 103, true},    {"data.bmp", 0, 438, 512, 130, true},
-    {"data.bmp", 0, 569, 512, 103, true},    {"data.bmp", 0, 672, 512, 150, true},
-    {"data.bmp", 0, 823, 512, 103, true},    {"data.bmp", 0, 927, 512, 135, true},
-    {"data.bmp", 0, 1063, 512, 103, true},   {"data.bmp", 0, 1166, 512, 142, true},
-    {"data.bmp", 0, 1309, 512, 103, true},   {"data.bmp", 0, 1413, 187, 140, true},
-    {"data.bmp", 187, 1413, 192, 140, true}, {"data.bmp", 388, 1413, 24, 22, true},
-    {"data.bmp", 413, 1413, 24, 22, true},   {"data.bmp", 438, 1413, 24, 22, true},
-    {"data.bmp", 0, 1554, 192, 140, true},   {"data.bmp", 199, 1554, 186, 140, true},
-    {"data.bmp", 0, 1695, 512, 101, true},   {"data.bmp", 0, 1797, 512, 60, true},
-    {"data.bmp", 220, 1797, 292, 60, true},  {"data.bmp", 0, 1859, 512, 101, true},
-    {"data.bmp", 500, 1859, 8, 101, true},   {"data.bmp", 0, 1961, 512, 60, true},
-    {"data.bmp", 0, 2022, 512, 101, true},   {"data.bmp", 0, 2124, 512, 60, true},
-    {"data.bmp", 500, 2124, 8, 60, true},    {"data.bmp", 500, 0, 8, 349, true},
-    {"data.bmp", 0, 2186, 255, 188, true},   {"data.bmp", 257, 2186, 255, 188, true},
-    {"door.bmp", 0, 0, 408, 106, true},      {"door.bmp", 408, 0, 45, 133, true},
-    {"hand.bmp", 0, 105, 100, 21, true},     {"text.bmp", 0, 0, 160, 60, true},
-    {"text.bmp", 164, 15, 10, 15, true},     {"text.bmp", 0, 60, 145, 15, true},
-    {"text.bmp", 0, 75, 145, 15, true},      {"text.bmp", 2, 105, 46, 15, true},
-    {"text.bmp", 50, 105, 78, 15, true},     {"num.bmp", 4, 0, 320, 40, true},
-    {"num.bmp", 1, 43, 294, 74, true},       {"num.bmp", 295, 43, 32, 74, true},
-    {"m1.bmp", 0, 0, 512, 704, true},        {"m6.bmp", 0, 0, 512, 704, true},
-};
+std::string SheetOf(content::PieceSheet sheet) {
+  return SheetName(sheet == content::PieceSheet::Door ? SheetId::Door : SheetId::Data);
+}
+
+// The board pages and the status bar: they cover the whole view.
+const std::vector<Region>& Pages() {
+  static const std::vector<Region> pages = {
+      {SheetName(SheetId::Back), 0, 0, 496, 348},
+      {SheetName(SheetId::Back), 0, 349, 496, 36},
+      {SheetName(SheetId::Data), 0, 0, 496, 88},
+      {SheetName(SheetId::Data), 0, 89, 496, 246},
+  };
+  return pages;
+}
+
+// Every rectangle the game copies from a sheet: the pages, the race scene's
+// track pieces, and the sprites.
+const std::vector<Region>& Regions() {
+  static const std::vector<Region> regions = [] {
+    std::vector<Region> r = Pages();
+    for (const auto* list : {&content::kTrackBack, &content::kTrackFront})
+      for (const content::TrackPiece& p : *list)
+        r.push_back({SheetOf(p.sheet), p.sx, p.sy, p.w, p.h});
+    const Region sprites[] = {
+        {SheetName(SheetId::Door), 0, 0, 408, 106},   {SheetName(SheetId::Door), 408, 0, 45, 133},
+        {SheetName(SheetId::Hand), 0, 105, 100, 21},  {SheetName(SheetId::Text), 0, 0, 160, 60},
+        {SheetName(SheetId::Text), 164, 15, 10, 15},  {SheetName(SheetId::Text), 0, 60, 145, 15},
+        {SheetName(SheetId::Text), 0, 75, 145, 15},   {SheetName(SheetId::Text), 2, 105, 46, 15},
+        {SheetName(SheetId::Text), 50, 105, 78, 15},  {SheetName(SheetId::Num), 4, 0, 320, 40},
+        {SheetName(SheetId::Num), 1, 43, 294, 74},    {SheetName(SheetId::Num), 295, 43, 32, 74},
+        {SheetName(SheetId::Horse1), 0, 0, 512, 704}, {SheetName(SheetId::Horse6), 0, 0, 512, 704},
+    };
+    r.insert(r.end(), std::begin(sprites), std::end(sprites));
+    return r;
+  }();
+  return regions;
+}
 
 bool Inked(const Surface& s, int x, int y, int w, int h) {
   for (int j = y; j < y + h; ++j)
@@ -173,39 +189,33 @@ bool Inked(const Surface& s, int x, int y, int w, int h) {
 }
 
 TEST_F(DefaultPack, EverySheetHoldsEveryRegionDrawnFromIt) {
-  for (const Region& r : kRegions) {
-    SCOPED_TRACE(std::string(r.sheet) + " " + std::to_string(r.x) + "," + std::to_string(r.y));
+  for (const Region& r : Regions()) {
+    SCOPED_TRACE(r.sheet + " " + std::to_string(r.x) + "," + std::to_string(r.y));
     const Surface& s = S(r.sheet);
     ASSERT_GE(s.width, r.x + r.w);
     ASSERT_GE(s.height, r.y + r.h);
-    if (r.inked) {
-      EXPECT_TRUE(Inked(s, r.x, r.y, r.w, r.h));
-    }
+    EXPECT_TRUE(Inked(s, r.x, r.y, r.w, r.h));
   }
   // Each small glyph on its own: a missing digit would show as a gap.
-  const Surface& text = S("text.bmp");
+  const Surface& text = S(SheetName(SheetId::Text));
   for (int style = 0; style < 4; ++style)
     for (int d = 0; d < 10; ++d)
       EXPECT_TRUE(Inked(text, 16 * d, 15 * style, 16, 15)) << style << " " << d;
-  const Surface& num = S("num.bmp");
+  const Surface& num = S(SheetName(SheetId::Num));
   for (int d = 0; d < 10; ++d) EXPECT_TRUE(Inked(num, 4 + 32 * d, 0, 32, 40)) << d;
   for (int h = 1; h <= 6; ++h) {
     EXPECT_TRUE(Inked(num, 1 + 49 * (h - 1), 43, 48, 74)) << h;
-    EXPECT_TRUE(Inked(S("hand.bmp"), 0, 21 * (h - 1), 100, 21)) << h;
+    EXPECT_TRUE(Inked(S(SheetName(SheetId::Hand)), 0, 21 * (h - 1), 100, 21)) << h;
   }
 }
 
 // Pieces that cover the whole picture behind them must have no see-through
 // pixel: a hole would show whatever was drawn before.
 TEST_F(DefaultPack, BackgroundsPagesAndStripsAreFullyOpaque) {
-  const Region opaque[] = {
-      {"back.bmp", 0, 0, 496, 348, false},    {"back.bmp", 0, 349, 496, 36, false},
-      {"data.bmp", 0, 0, 496, 88, false},     {"data.bmp", 0, 89, 496, 246, false},
-      {"data.bmp", 0, 335, 512, 103, false},  {"data.bmp", 0, 569, 512, 103, false},
-      {"data.bmp", 0, 823, 512, 103, false},  {"data.bmp", 0, 1063, 512, 103, false},
-      {"data.bmp", 0, 1309, 512, 103, false}, {"data.bmp", 0, 1695, 512, 101, false},
-      {"data.bmp", 0, 1859, 512, 101, false}, {"data.bmp", 0, 2022, 512, 101, false},
-  };
+  std::vector<Region> opaque = Pages();
+  for (const content::TrackPiece& p : content::kTrackBack)
+    if (p.art == content::PieceArt::Opaque)
+      opaque.push_back({SheetOf(p.sheet), p.sx, p.sy, p.w, p.h});
   for (const Region& r : opaque) {
     const Surface& s = S(r.sheet);
     int holes = 0;
@@ -220,7 +230,7 @@ TEST_F(DefaultPack, BackgroundsPagesAndStripsAreFullyOpaque) {
 // where the whip-arm overlay above the cell carries it on.
 TEST_F(DefaultPack, HorsesStayInsideTheirCells) {
   for (int h = 1; h <= 6; ++h) {
-    const Surface& s = S(Named("m", h, ".bmp"));
+    const Surface& s = S(HorseSheetName(h));
     ASSERT_GE(s.width, 512);
     ASSERT_GE(s.height, 704);
     for (int row = 0; row < 8; ++row)
@@ -238,23 +248,21 @@ TEST_F(DefaultPack, HorsesStayInsideTheirCells) {
   }
 }
 
-// The driving overlay, by gait column: hand-sheet cell and its offset from
-// the horse's cell; then a nudge of three pixels away from where the rider
-// is, which must leave it detached.
-struct Overlay {
-  int sx, w, h, dx, dy, awayX, awayY;
+// The driving overlay of each gait column, as the race draws it; and, by
+// column, a nudge of three pixels away from where the rider is, which must
+// leave it detached.
+using content::kDriveOverlays;
+struct Nudge {
+  int x, y;
 };
-constexpr Overlay kOverlays[4] = {{0, 30, 15, 36, -15, 0, -3},
-                                  {31, 16, 7, 80, 8, 3, 0},
-                                  {47, 38, 8, 56, -6, 0, -3},
-                                  {86, 14, 21, 48, -21, 0, -3}};
+constexpr Nudge kAway[4] = {{0, -3}, {3, 0}, {0, -3}, {0, -3}};
 
 // Whether some opaque pixel of the overlay, placed at (dx, dy) from the
 // horse's home-straight cell, lies on or beside (8-neighbour) an opaque
 // pixel of that cell. The overlay sits above and behind the rider, where
 // no part of the horse reaches, so the figure it meets is the rider.
 bool OverlayMeetsRider(const Surface& horse, const Surface& hand, int h, int col, int dx, int dy) {
-  const Overlay& o = kOverlays[col];
+  const content::DriveOverlay& o = kDriveOverlays[static_cast<size_t>(col)];
   const int hy = 21 * (h - 1);
   auto rider = [&](int x, int y) {
     return x >= 0 && x < 128 && y >= 0 && y < 88 && horse.At(128 * col + x, 616 + y) != kKey;
@@ -282,7 +290,7 @@ void DumpDrivenHorses(const Surface& hand, const std::function<const Surface&(in
       const int ox = cw * col + 1, oy = ch * (h - 1) + 25;
       for (int y = 0; y < 88; ++y)
         for (int x = 0; x < 128; ++x) put(ox + x, oy + y, horse(h).At(128 * col + x, 616 + y));
-      const Overlay& o = kOverlays[col];
+      const content::DriveOverlay& o = kDriveOverlays[static_cast<size_t>(col)];
       for (int y = 0; y < o.h; ++y)
         for (int x = 0; x < o.w; ++x)
           put(ox + o.dx + x, oy + o.dy + y, hand.At(o.sx + x, 21 * (h - 1) + y));
@@ -291,56 +299,58 @@ void DumpDrivenHorses(const Surface& hand, const std::function<const Surface&(in
 }
 
 TEST_F(DefaultPack, WhipArmJoinsTheRiderInEveryGaitFrame) {
-  const Surface& hand = S("hand.bmp");
+  const Surface& hand = S(SheetName(SheetId::Hand));
   ASSERT_GE(hand.width, 100);
   ASSERT_GE(hand.height, 126);
   for (int h = 1; h <= 6; ++h) {
-    const Surface& horse = S(Named("m", h, ".bmp"));
+    const Surface& horse = S(HorseSheetName(h));
     ASSERT_GE(horse.height, 704);
     for (int col = 0; col < 4; ++col) {
       SCOPED_TRACE("horse " + std::to_string(h) + " column " + std::to_string(128 * col));
-      const Overlay& o = kOverlays[col];
+      const content::DriveOverlay& o = kDriveOverlays[static_cast<size_t>(col)];
       EXPECT_TRUE(Inked(hand, o.sx, 21 * (h - 1), o.w, o.h));
       EXPECT_TRUE(OverlayMeetsRider(horse, hand, h, col, o.dx, o.dy));
       // A few pixels of gap must show, not only a far-off arm.
-      EXPECT_FALSE(OverlayMeetsRider(horse, hand, h, col, o.dx + o.awayX, o.dy + o.awayY));
+      EXPECT_FALSE(
+          OverlayMeetsRider(horse, hand, h, col, o.dx + kAway[col].x, o.dy + kAway[col].y));
     }
   }
-  DumpDrivenHorses(hand, [&](int h) -> const Surface& { return S(Named("m", h, ".bmp")); });
+  DumpDrivenHorses(hand, [&](int h) -> const Surface& { return S(HorseSheetName(h)); });
 }
 
 // The pointer rectangles in screen pixels; the board body is drawn at world
 // y 103 from sheet y 89, and the screen shows the picture stretched by
 // 640/496 across and 1.25 down.
 TEST_F(DefaultPack, BoardCellsLieUnderThePointerRectangles) {
-  const int columns[6][2] = {{0, 0}, {45, 126}, {128, 209}, {210, 291}, {293, 374}, {375, 456}};
-  const int rows[6][2] = {{0, 0}, {202, 237}, {240, 275}, {277, 311}, {314, 349}, {357, 385}};
-  const Surface& data = S("data.bmp");
+  const auto& columns = content::kBoardColumns;
+  const auto& rows = content::kBoardRows;
+  const Surface& data = S(SheetName(SheetId::Data));
   auto at = [&](double sx, double sy) {
-    const int bx = static_cast<int>(sx * 496 / 640);
-    const int by = static_cast<int>(sy / 1.25);
+    const int bx = static_cast<int>(sx * content::kBackWidth / content::kScreenWidth);
+    const int by = static_cast<int>(sy * content::kBackHeight / content::kScreenHeight);
     return data.At(bx, by - 103 + 89);
   };
-  const uint16_t cell = at((45 + 126) / 2.0, (202 + 237) / 2.0);
-  const uint16_t border = at(126.5, 220);
+  const double row1 = (rows[1].lo + rows[1].hi) / 2.0;
+  const uint16_t cell = at((columns[1].lo + columns[1].hi) / 2.0, row1);
+  const uint16_t border = at(columns[1].hi + 0.5, row1);
   ASSERT_NE(cell, border);
-  for (int r = 1; r <= 5; ++r)
-    for (int c = 1; r + c <= 6; ++c) {
+  for (size_t r = 1; r <= 5; ++r)
+    for (size_t c = 1; r + c <= 6; ++c) {
       SCOPED_TRACE("cell row " + std::to_string(r) + " column " + std::to_string(c));
-      const double cx = (columns[c][0] + columns[c][1]) / 2.0, cy = (rows[r][0] + rows[r][1]) / 2.0;
+      const double cx = (columns[c].lo + columns[c].hi) / 2.0, cy = (rows[r].lo + rows[r].hi) / 2.0;
       EXPECT_EQ(at(cx, cy), cell);
       // Well inside each corner too, so a shifted or shrunken cell shows.
-      EXPECT_EQ(at(columns[c][0] + 2, rows[r][0] + 2), cell);
-      EXPECT_EQ(at(columns[c][1] - 2, rows[r][1] - 2), cell);
+      EXPECT_EQ(at(columns[c].lo + 2, rows[r].lo + 2), cell);
+      EXPECT_EQ(at(columns[c].hi - 2, rows[r].hi - 2), cell);
       // The gap to the right and the first row of the gap below, where there
       // is a neighbour. (Row 5's cell is painted up from where its odds are
       // drawn, five picture rows above its pointer rectangle, so only the
       // top of the gap above it is border.)
       if (r + c + 1 <= 6) {
-        EXPECT_EQ(at((columns[c][1] + columns[c + 1][0]) / 2.0 + 0.5, cy), border);
+        EXPECT_EQ(at((columns[c].hi + columns[c + 1].lo) / 2.0 + 0.5, cy), border);
       }
       if (r + 1 + c <= 6) {
-        EXPECT_EQ(at(cx, rows[r][1] + 0.5), border);
+        EXPECT_EQ(at(cx, rows[r].hi + 0.5), border);
       }
     }
 }
@@ -348,82 +358,26 @@ TEST_F(DefaultPack, BoardCellsLieUnderThePointerRectangles) {
 // --- the race track composed from the race scene's tables ---
 
 struct Piece {
-  const char* sheet;
+  std::string sheet;
   int sx, sy, w, h, wx, wy;
-  bool (*visible)(int cx, int cy);
+  content::CameraWindow when;
   bool screenY;  // y is a picture y, not a world y
 };
 
-#define WHEN(expr)                  \
-  [](int cx, int cy) {              \
-    (void)cx;                       \
-    (void)cy;                       \
-    return static_cast<bool>(expr); \
-  }
-
-// Back pieces, then front pieces, in drawing order. The gate doors are
-// shown open (camera past 496).
+// The race scene's pieces, back then front, in drawing order. The gate
+// doors are shown open (camera past the gate).
 const std::vector<Piece>& TrackPieces() {
-  static const std::vector<Piece> pieces = {
-      {"data.bmp", 0, 335, 512, 103, 496, 0, WHEN(0 <= cx && cx <= 1008 && cy <= 348), false},
-      {"door.bmp", 408, 0, 45, 133, 787, 15, WHEN(0 <= cx && cx <= 1008 && cy <= 348), false},
-      {"data.bmp", 0, 569, 512, 103, 1008, 0, WHEN(512 <= cx && cx <= 1520 && cy <= 348), false},
-      {"data.bmp", 0, 569, 512, 103, 1520, 0, WHEN(1024 <= cx && cx <= 2032 && cy <= 348), false},
-      {"data.bmp", 0, 569, 512, 103, 2032, 0, WHEN(1536 <= cx && cx <= 2544 && cy <= 348), false},
-      {"data.bmp", 0, 569, 512, 103, 2544, 0, WHEN(2048 <= cx && cx <= 3056 && cy <= 348), false},
-      {"data.bmp", 0, 823, 512, 103, 3056, 0, WHEN(2560 <= cx && cx <= 3568 && cy <= 348), false},
-      {"data.bmp", 0, 823, 512, 103, 3568, 0, WHEN(3072 <= cx && cx <= 4080 && cy <= 348), false},
-      {"data.bmp", 0, 1063, 512, 103, 4080, 0, WHEN(3584 <= cx && cx <= 4592 && cy <= 348), false},
-      {"data.bmp", 0, 1309, 512, 103, 4592, 0, WHEN(4096 <= cx && cx <= 5104 && cy <= 348), false},
-      {"data.bmp", 0, 1554, 192, 140, 4592, 546, WHEN(cx >= 3584 && cy <= 740), false},
-      {"data.bmp", 0, 2186, 255, 188, 4337, 364, WHEN(cx >= 3584 && cy <= 740), false},
-      {"data.bmp", 199, 1554, 186, 140, 4592, 686, WHEN(cx >= 3584 && cy <= 740), false},
-      {"data.bmp", 257, 2186, 255, 188, 4337, 552, WHEN(cx >= 3584 && cy <= 740), false},
-      {"data.bmp", 0, 1695, 512, 101, 4104, 740, WHEN(cx <= 4592 && cy >= 392), false},
-      {"data.bmp", 0, 1859, 512, 101, 3592, 740, WHEN(cx <= 4608 && cy >= 392), false},
-      {"data.bmp", 0, 1859, 512, 101, 3080, 740, WHEN(cx <= 4112 && cy >= 392), false},
-      {"data.bmp", 438, 1413, 24, 22, 3098, 760, WHEN(cx <= 4112 && cy >= 392), false},
-      {"data.bmp", 0, 1859, 512, 101, 2568, 740, WHEN(cx <= 3616 && cy >= 392), false},
-      {"data.bmp", 0, 1859, 512, 101, 2056, 740, WHEN(cx <= 3120 && cy >= 392), false},
-      {"data.bmp", 413, 1413, 24, 22, 2074, 760, WHEN(cx <= 3120 && cy >= 392), false},
-      {"data.bmp", 0, 1859, 512, 101, 1544, 740, WHEN(cx <= 2624 && cy >= 392), false},
-      {"data.bmp", 0, 1859, 512, 101, 1032, 740, WHEN(cx <= 2128 && cy >= 392), false},
-      {"data.bmp", 388, 1413, 24, 22, 1050, 760, WHEN(cx <= 2128 && cy >= 392), false},
-      {"data.bmp", 0, 1859, 512, 101, 520, 740, WHEN(cx <= 1632 && cy >= 392), false},
-      {"data.bmp", 0, 2022, 512, 101, 8, 740, WHEN(cx <= 1136 && cy >= 392), false},
-      {"data.bmp", 500, 1859, 8, 101, 0, 740, WHEN(cx <= 1136 && cy >= 392), false},
-      {"data.bmp", 500, 0, 8, 349, 119, 744, WHEN(cx <= 1136 && cy >= 392), false},
-      // front
-      {"door.bmp", 204, 0, 34, 106, 783, 15, WHEN(0 <= cx && cx <= 1008 && cy <= 348), true},
-      {"door.bmp", 238, 0, 34, 106, 751, 44, WHEN(0 <= cx && cx <= 1008 && cy <= 348), true},
-      {"door.bmp", 272, 0, 34, 106, 719, 74, WHEN(0 <= cx && cx <= 1008 && cy <= 348), true},
-      {"door.bmp", 306, 0, 34, 106, 687, 103, WHEN(0 <= cx && cx <= 1008 && cy <= 348), true},
-      {"door.bmp", 340, 0, 34, 106, 655, 133, WHEN(0 <= cx && cx <= 1008 && cy <= 348), true},
-      {"door.bmp", 374, 0, 34, 106, 623, 162, WHEN(0 <= cx && cx <= 1008 && cy <= 348), true},
-      {"door.bmp", 408, 0, 45, 133, 595, 192, WHEN(0 <= cx && cx <= 1008 && cy <= 348), false},
-      {"data.bmp", 0, 438, 512, 130, 496, 227, WHEN(0 <= cx && cx <= 1008 && cy <= 348), false},
-      {"data.bmp", 0, 672, 512, 150, 1008, 268, WHEN(512 <= cx && cx <= 1520 && cy <= 348), false},
-      {"data.bmp", 0, 672, 512, 150, 1520, 253, WHEN(1024 <= cx && cx <= 2032 && cy <= 348), false},
-      {"data.bmp", 0, 672, 512, 150, 2032, 238, WHEN(1536 <= cx && cx <= 2544 && cy <= 348), false},
-      {"data.bmp", 0, 672, 512, 150, 2544, 223, WHEN(2048 <= cx && cx <= 3056 && cy <= 348), false},
-      {"data.bmp", 0, 927, 512, 135, 3056, 222, WHEN(2560 <= cx && cx <= 3568 && cy <= 348), false},
-      {"data.bmp", 0, 927, 512, 135, 3568, 222, WHEN(3072 <= cx && cx <= 4080 && cy <= 348), false},
-      {"data.bmp", 0, 1166, 512, 142, 4080, 222, WHEN(cx >= 3584 && cy <= 406), false},
-      {"data.bmp", 0, 1413, 187, 140, 4592, 266, WHEN(cx >= 3584 && cy <= 406), false},
-      {"data.bmp", 187, 1413, 192, 140, 4592, 406, WHEN(cx >= 3584 && -348 <= cy && cy <= 546),
-       false},
-      {"data.bmp", 220, 1797, 292, 60, 4616, 1033, WHEN(cx <= 4592 && cy >= 392), false},
-      {"data.bmp", 0, 1797, 512, 60, 4104, 1033, WHEN(cx <= 4592 && cy >= 392), false},
-      {"data.bmp", 0, 1961, 512, 60, 3592, 1033, WHEN(cx <= 4608 && cy >= 392), false},
-      {"data.bmp", 0, 1961, 512, 60, 3080, 1033, WHEN(cx <= 4112 && cy >= 392), false},
-      {"data.bmp", 0, 1961, 512, 60, 2568, 1033, WHEN(cx <= 3616 && cy >= 392), false},
-      {"data.bmp", 0, 1961, 512, 60, 2056, 1033, WHEN(cx <= 3120 && cy >= 392), false},
-      {"data.bmp", 0, 1961, 512, 60, 1544, 1033, WHEN(cx <= 2624 && cy >= 392), false},
-      {"data.bmp", 0, 1961, 512, 60, 1032, 1033, WHEN(cx <= 1632 && cy >= 392), false},
-      {"data.bmp", 0, 1961, 512, 60, 520, 1033, WHEN(cx <= 1136 && cy >= 392), false},
-      {"data.bmp", 0, 2124, 512, 60, 8, 1033, WHEN(cx <= 1136 && cy >= 392), false},
-      {"data.bmp", 500, 2124, 8, 60, 0, 1033, WHEN(cx <= 1136 && cy >= 392), false},
-  };
+  static const std::vector<Piece> pieces = [] {
+    std::vector<Piece> out;
+    auto add = [&out](const content::TrackPiece& p, int sxOffset) {
+      out.push_back(
+          {SheetOf(p.sheet), p.sx + sxOffset, p.sy, p.w, p.h, p.x, p.y, p.when, p.screenY});
+    };
+    for (const content::TrackPiece& p : content::kTrackBack) add(p, 0);
+    for (size_t i = 0; i < content::kTrackFront.size(); ++i)
+      add(content::kTrackFront[i], i < content::kDoorCount ? content::kDoorsOpen : 0);
+    return out;
+  }();
   return pieces;
 }
 
@@ -440,12 +394,12 @@ class Track : public DefaultPack {
  protected:
   View Compose(int cx, int cy, const std::vector<Piece>& pieces = TrackPieces()) {
     View v{cx, cy, std::vector<uint16_t>(496 * 349)};
-    const Surface& back = S("back.bmp");
+    const Surface& back = S(SheetName(SheetId::Back));
     for (int y = 0; y < 349; ++y)
       for (int x = 0; x < 496; ++x)
         v.px[static_cast<size_t>(y) * 496 + x] = back.At(x, std::min(y, 347));
     for (const Piece& p : pieces) {
-      if (!p.visible(cx, cy)) continue;
+      if (!p.when.Holds(cx, cy)) continue;
       const Surface& s = S(p.sheet);
       const int dx = p.wx - cx, dy = p.screenY ? p.wy : p.wy - cy;
       for (int j = 0; j < p.h; ++j)
@@ -598,7 +552,7 @@ std::vector<int> Samples(const std::vector<uint8_t>& b) {
 }
 
 TEST_F(DefaultPack, GallopLoopHasNoJumpAtItsSeam) {
-  const std::vector<int> s = Samples(entries_->at("horseRun.wav"));
+  const std::vector<int> s = Samples(entries_->at(std::string(content::kSoundEntries.back())));
   ASSERT_GT(s.size(), 1000u);
   std::vector<int> steps;
   for (size_t i = 1; i < s.size(); ++i) steps.push_back(std::abs(s[i] - s[i - 1]));

@@ -50,16 +50,11 @@ struct FramesToolTest : ::testing::Test {
     // A pack of the synthetic sheets, as 24-bit bitmaps.
     test::TestGame t;
     test::UseSyntheticSheets(t.g);
-    const Sheets& s = t.g.sheets;
-    const std::pair<const char*, const Sheet*> sheets[] = {
-        {"back.bmp", &s.backSheet},    {"data.bmp", &s.dataSheet},    {"m1.bmp", &s.horseSheets[1]},
-        {"m2.bmp", &s.horseSheets[2]}, {"m3.bmp", &s.horseSheets[3]}, {"m4.bmp", &s.horseSheets[4]},
-        {"m5.bmp", &s.horseSheets[5]}, {"m6.bmp", &s.horseSheets[6]}, {"hand.bmp", &s.handSheet},
-        {"num.bmp", &s.numSheet},      {"text.bmp", &s.textSheet},    {"door.bmp", &s.doorSheet}};
     std::vector<PackInput> entries;
-    for (auto [name, sheet] : sheets) {
-      const Surface& surf = *sheet->surface;
-      entries.push_back({name, test::MakeBmp(surf.width, surf.height, [&surf](int x, int y) {
+    for (size_t i = 0; i < content::kSheetCount; ++i) {
+      const Surface& surf = *SheetSlot(t.g.sheets, static_cast<content::SheetId>(i)).surface;
+      entries.push_back({std::string(content::kSheetEntries[i]),
+                         test::MakeBmp(surf.width, surf.height, [&surf](int x, int y) {
                            const uint32_t p = surf.At(x, y);
                            const uint32_t r = p >> 11, g = (p >> 5) & 0x3F, b = p & 0x1F;
                            return ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) |

@@ -76,8 +76,6 @@ TEST_F(SceneTest, DrivingOverlayFollowsTheGaitColumn) {
 // Gate phase: the horses stand at their start points, screen y, drawn 6 to
 // 1 so that each lower stall covers the one above it.
 TEST_F(SceneTest, GateDrawsSixToOne) {
-  const int startX[] = {0, 513, 545, 577, 609, 641, 673};
-  const int startY[] = {0, 236, 207, 177, 148, 118, 89};
   RaceState& r = t.g.race;
   for (size_t h = 1; h <= 6; ++h) {
     r.horseColumnX[h] = 256;
@@ -89,8 +87,9 @@ TEST_F(SceneTest, GateDrawsSixToOne) {
   for (int h = 1; h <= 6; ++h) {
     SCOPED_TRACE(h);
     const std::string cell = Region(std::string("m") + static_cast<char>('0' + h), 256, 0);
-    EXPECT_EQ(RegionAt(t.g, startX[h] - 400, startY[h]), cell);
-    EXPECT_EQ(RegionAt(t.g, startX[h] - 400 + 127, startY[h] + 87), cell);
+    const content::GatePoint at = content::kGate[static_cast<size_t>(h)];
+    EXPECT_EQ(RegionAt(t.g, at.x - 400, at.y), cell);
+    EXPECT_EQ(RegionAt(t.g, at.x - 400 + 127, at.y + 87), cell);
   }
   EXPECT_EQ(RegionAt(t.g, 150, 240), "m1 256,0");  // over horse 2
   EXPECT_EQ(RegionAt(t.g, 150, 235), "m2 256,0");

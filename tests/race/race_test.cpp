@@ -8,15 +8,14 @@
 namespace tavlo::test {
 namespace {
 
-constexpr std::array<int16_t, 7> kGateX{0, 513, 545, 577, 609, 641, 673};
-constexpr std::array<int16_t, 7> kGateY{0, 236, 207, 177, 148, 118, 89};
+using content::kGate;
 
 // The race state as the round reset leaves it, with the camera at the gate.
 void PutAtGate(Game& g) {
   RaceState& r = g.race;
   for (size_t h = 1; h <= 6; ++h) {
-    r.horseX[h] = kGateX[h];
-    r.horseY[h] = kGateY[h];
+    r.horseX[h] = kGate[h].x;
+    r.horseY[h] = kGate[h].y;
     r.horseLeg[h] = 1;
     r.horseTargetPace[h] = 15;
     r.horseSurge[h] = false;
@@ -124,8 +123,8 @@ TEST(RunRaceFrame, OrdersAtTheGateAndHoldsTheHorsesThereWhileTheGaitCycles) {
   EXPECT_EQ(r.orderByX, (std::array<int32_t, 7>{0, 1, 2, 3, 4, 5, 6}));
   EXPECT_EQ(r.orderByY, (std::array<int32_t, 7>{0, 6, 5, 4, 3, 2, 1}));
   for (size_t h = 1; h <= 6; ++h) {
-    EXPECT_EQ(r.horseX[h], kGateX[h]);
-    EXPECT_EQ(r.horseY[h], kGateY[h]);
+    EXPECT_EQ(r.horseX[h], kGate[h].x);
+    EXPECT_EQ(r.horseY[h], kGate[h].y);
     EXPECT_EQ(r.horsePace[h], 1);
     EXPECT_EQ(r.horseColumnX[h], 256) << "two stride ticks in six frames";
   }

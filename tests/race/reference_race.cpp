@@ -3,6 +3,7 @@
 // moves on its own, and the out-straight tests look at each other horse.
 #include "race/reference_race.h"
 
+#include "content/content.h"
 #include "data/data.h"
 
 namespace tavlo::reference {
@@ -19,8 +20,7 @@ enum Phase : int32_t {
   Arrived = 6
 };
 
-constexpr int16_t kGateX[7] = {0, 513, 545, 577, 609, 641, 673};
-constexpr int16_t kGateY[7] = {0, 236, 207, 177, 148, 118, 89};
+using content::kGate;
 constexpr int16_t kLaneY[7] = {0, 814, 858, 902, 946, 990, 770};
 
 int32_t RefPairIndexOf(int32_t first, int32_t second) {
@@ -328,8 +328,8 @@ void RaceFrame(RefRace& r) {
 RefRace StartRefRace(const std::array<int16_t, 7>& paces, int16_t winFirst, int16_t winSecond) {
   RefRace r;
   for (int32_t h = 1; h <= 6; ++h) {
-    r.horseX[h] = kGateX[h];
-    r.horseY[h] = kGateY[h];
+    r.horseX[h] = kGate[h].x;
+    r.horseY[h] = kGate[h].y;
     r.horsePace[h] = paces[h];
     r.horseTargetPace[h] = 15;
     r.horseSurge[h] = 0;

@@ -101,11 +101,9 @@ TEST(ResetRoundTest, PaysTheWinBeforeTheControllerAndClearsTheRound) {
   EXPECT_EQ(g.cycle.cameraY, 0);
   EXPECT_EQ(g.cycle.cameraSpeed, 20);
   EXPECT_EQ(g.race.paceStepCounter, 0);
-  const int16_t gateX[] = {0, 513, 545, 577, 609, 641, 673};
-  const int16_t gateY[] = {0, 236, 207, 177, 148, 118, 89};
   for (size_t h = 1; h <= 6; ++h) {
-    EXPECT_EQ(g.race.horseX[h], gateX[h]);
-    EXPECT_EQ(g.race.horseY[h], gateY[h]);
+    EXPECT_EQ(g.race.horseX[h], content::kGate[h].x);
+    EXPECT_EQ(g.race.horseY[h], content::kGate[h].y);
     EXPECT_EQ(g.race.horseLeg[h], 1);
     EXPECT_FALSE(g.race.horseSurge[h]);
     EXPECT_EQ(g.race.horseTargetPace[h], 15);

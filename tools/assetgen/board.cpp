@@ -3,6 +3,7 @@
 #include <string>
 #include <tuple>
 
+#include "content/content.h"
 #include "pictures.h"
 #include "track.h"
 
@@ -69,8 +70,10 @@ void ClothBadge(cairo_t* cr, int horse, double cx, double cy, double size) {
 // rectangles of the pointer, seen through the 640 x 480 stretch of the
 // 496 x 384 picture. A picture pixel belongs to a cell when the centre of
 // its screen footprint lies in that cell's rectangle.
-constexpr int kColumnX[6][2] = {{0, 0}, {45, 126}, {128, 209}, {210, 291}, {293, 374}, {375, 456}};
-constexpr int kRowY[6][2] = {{0, 0}, {202, 237}, {240, 275}, {277, 311}, {314, 349}, {357, 385}};
+using tavlo::content::kBoardColumns;
+using tavlo::content::kBoardRows;
+constexpr double kBackW = tavlo::content::kBackWidth, kBackH = tavlo::content::kBackHeight;
+constexpr double kScreenW = tavlo::content::kScreenWidth, kScreenH = tavlo::content::kScreenHeight;
 
 // The odds of a row are drawn from its odds y (world) down 30 rows, odds
 // then stake. Rows 1 to 4 start where their pointer rows start; row 5's
@@ -78,16 +81,17 @@ constexpr int kRowY[6][2] = {{0, 0}, {202, 237}, {240, 275}, {277, 311}, {314, 3
 // there: otherwise the odds would sit on the border between rows 4 and 5.
 constexpr int kOddsY[6] = {0, 162, 192, 222, 251, 281};
 
-bool InRange(double v, int lo, int hi) { return v >= lo && v < hi; }
+bool InRange(double v, int32_t lo, int32_t hi) { return v >= lo && v < hi; }
 
 // The cell at a picture pixel: row * 10 + column, 0 for none.
 int CellAt(int bx, int by) {
-  const double sx = (bx + 0.5) * 640.0 / 496.0;
-  const double sy = (by + 0.5) * 1.25;
+  const double sx = (bx + 0.5) * kScreenW / kBackW;
+  const double sy = (by + 0.5) * kScreenH / kBackH;
   for (int r = 1; r <= 5; ++r)
     for (int c = 1; r + c <= 6; ++c) {
-      if (!InRange(sx, kColumnX[c][0], kColumnX[c][1])) continue;
-      if (InRange(sy, kRowY[r][0], kRowY[r][1]) || (r == 5 && by >= kOddsY[5] && sy < kRowY[5][0]))
+      if (!InRange(sx, kBoardColumns[c].lo, kBoardColumns[c].hi)) continue;
+      if (InRange(sy, kBoardRows[r].lo, kBoardRows[r].hi) ||
+          (r == 5 && by >= kOddsY[5] && sy < kBoardRows[5].lo))
         return r * 10 + c;
     }
   return 0;
@@ -99,8 +103,8 @@ bool InCellFrame(int bx, int by) {
   for (int r = 1; r <= 5; ++r) {
     const int top = kOddsY[r] - 2;
     const int bottom = r == 5 ? 310 : kOddsY[r + 1];  // exclusive
-    const double left = kColumnX[1][0] * 496.0 / 640.0 - 2;
-    const double right = kColumnX[6 - r][1] * 496.0 / 640.0 + 2;
+    const double left = kBoardColumns[1].lo * kBackW / kScreenW - 2;
+    const double right = kBoardColumns[6 - r].hi * kBackW / kScreenW + 2;
     if (bx + 0.5 >= left && bx + 0.5 < right && by >= top && by < bottom) return true;
   }
   return false;
@@ -141,7 +145,7 @@ void PaintBoardBody(Picture& data) {
     cairo_close_path(cr);
     cairo_fill(cr);
     for (int c = 1; c <= 5; ++c) {
-      const double cx = (kColumnX[c][0] + kColumnX[c][1]) / 2.0 * 496.0 / 640.0;
+      const double cx = (kBoardColumns[c].lo + kBoardColumns[c].hi) / 2.0 * kBackW / kScreenW;
       ClothBadge(cr, 7 - c, cx, 148, 15);
     }
     for (int r = 1; r <= 5; ++r) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "content/content.h"
 #include "pictures.h"
 #include "track.h"
 
@@ -261,22 +262,26 @@ Picture MakeHandSheet() {
     // of its cell, so it joins him in every pose; the fist goes over the
     // whip.
     // Raised, up and forward.
-    PaintKeyed(hand, 0, y, 30, 15, kTrackTurf, [&](cairo_t* cr) {
+    auto cell = [&](size_t column, const Painter& draw) {
+      const tavlo::content::DriveOverlay& o = tavlo::content::kDriveOverlays[column];
+      PaintKeyed(hand, o.sx, y, o.w, o.h, kTrackTurf, draw);
+    };
+    cell(0, [&](cairo_t* cr) {
       stick(cr, 15, 8, 1.5, 1.5);
       arm(cr, 24, 15, 15, 8);
     });
     // Brought down on the quarters, the fist at the rider's hip.
-    PaintKeyed(hand, 31, y, 16, 7, kTrackTurf, [&](cairo_t* cr) {
+    cell(1, [&](cairo_t* cr) {
       stick(cr, 3, 3, 15, 6.5);
       arm(cr, -1, 2, 2.5, 2.5);
     });
     // Swung back level along the rider's back.
-    PaintKeyed(hand, 47, y, 38, 8, kTrackTurf, [&](cairo_t* cr) {
+    cell(2, [&](cairo_t* cr) {
       stick(cr, 14, 3.5, 37, 1);
       arm(cr, 2, 7.5, 14, 3.5);
     });
     // Straight up.
-    PaintKeyed(hand, 86, y, 14, 21, kTrackTurf, [&](cairo_t* cr) {
+    cell(3, [&](cairo_t* cr) {
       stick(cr, 8, 12, 6.5, 1);
       arm(cr, 9, 22, 8, 12);
     });

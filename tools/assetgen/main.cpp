@@ -6,8 +6,10 @@
 // SPEECHDIR holds the spoken pair announcements ("1-6.wav" ... "5-6.wav");
 // without it the announcements are tone patterns.
 #include <cstdio>
+#include <iterator>
 #include <string>
 
+#include "content/content.h"
 #include "icon.h"
 #include "pictures.h"
 #include "sounds.h"
@@ -16,9 +18,31 @@ namespace {
 
 using namespace assetgen;
 
-// Pairs in board order: 1-6, 1-5, ... 5-6.
-const int kPairs[15][2] = {{1, 6}, {1, 5}, {1, 4}, {1, 3}, {1, 2}, {2, 6}, {2, 5}, {2, 4},
-                           {2, 3}, {3, 6}, {3, 5}, {3, 4}, {4, 6}, {4, 5}, {5, 6}};
+namespace content = tavlo::content;
+using content::SheetId;
+
+Picture MakeSheet(SheetId id) {
+  switch (id) {
+    case SheetId::Back:
+      return MakeBackSheet();
+    case SheetId::Data:
+      return MakeDataSheet();
+    case SheetId::Hand:
+      return MakeHandSheet();
+    case SheetId::Num:
+      return MakeNumSheet();
+    case SheetId::Text:
+      return MakeTextSheet();
+    case SheetId::Door:
+      return MakeDoorSheet();
+    default:
+      return MakeHorseSheet(static_cast<int>(id) - static_cast<int>(SheetId::Horse1) + 1);
+  }
+}
+
+// The cues after the pair announcements, in SoundId order.
+Wave (*const kCueMakers[])() = {MakePrepare, MakeStart, MakeGate, MakeWin, MakeBite, MakeHorseRun};
+static_assert(std::size(kCueMakers) == content::kSoundCount - content::kPairSoundCount);
 
 bool Save(const Picture& p, const std::string& dir, const std::string& name) {
   if (WriteBmp(p, dir + name)) return true;
@@ -50,20 +74,20 @@ int main(int argc, char** argv) {
   std::string speech = argc == 3 ? argv[2] : "";
   if (!speech.empty() && speech.back() != '/') speech += '/';
 
-  bool ok = Save(MakeBackSheet(), out, "back.bmp") && Save(MakeDataSheet(), out, "data.bmp");
-  for (int h = 1; ok && h <= 6; ++h) {
-    const char name[] = {'m', static_cast<char>('0' + h), '.', 'b', 'm', 'p', 0};
-    ok = Save(MakeHorseSheet(h), out, name);
-  }
-  ok = ok && Save(MakeHandSheet(), out, "hand.bmp") && Save(MakeNumSheet(), out, "num.bmp") &&
-       Save(MakeTextSheet(), out, "text.bmp") && Save(MakeDoorSheet(), out, "door.bmp");
+  bool ok = true;
+  for (size_t i = 0; ok && i < content::kSheetCount; ++i)
+    ok = Save(MakeSheet(static_cast<SheetId>(i)), out, std::string(content::kSheetEntries[i]));
 
-  for (const auto& pair : kPairs) {
-    if (!ok) break;
-    const std::string name = std::to_string(pair[0]) + "-" + std::to_string(pair[1]) + ".wav";
+  for (size_t id = 1; ok && id <= content::kSoundCount; ++id) {
+    const std::string name(content::kSoundEntries[id]);
+    if (id > content::kPairSoundCount) {
+      ok = Save(kCueMakers[id - content::kPairSoundCount - 1](), out, name);
+      continue;
+    }
     Wave w;
     if (speech.empty()) {
-      w = MakeToneAnnouncement(pair[0], pair[1]);
+      const content::HorsePairEntry pair = content::kPairHorses[id];
+      w = MakeToneAnnouncement(pair.first, pair.second);
     } else {
       Wave spoken;
       std::string error;
@@ -76,8 +100,5 @@ int main(int argc, char** argv) {
     }
     ok = Save(w, out, name);
   }
-  ok = ok && Save(MakePrepare(), out, "prepare.wav") && Save(MakeStart(), out, "start.wav") &&
-       Save(MakeGate(), out, "start_sound.wav") && Save(MakeWin(), out, "win.wav") &&
-       Save(MakeBite(), out, "bite.wav") && Save(MakeHorseRun(), out, "horseRun.wav");
   return ok ? 0 : 1;
 }

@@ -5,9 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "content/content.h"
+
 namespace assetgen {
 
 namespace {
+
+using tavlo::content::kTrackBack;
+using tavlo::content::kTrackFront;
+using tavlo::content::PieceArt;
+using tavlo::content::PieceSheet;
+using tavlo::content::TrackPiece;
 
 // --- geometry of the world (pixels) ---
 // The inner rail stands on the edge of the infield. Along the out straight
@@ -291,12 +299,13 @@ void DrawWorld(cairo_t* cr, double x0, double y0, double x1, double y1) {
 
 namespace {
 
+// Filled in from the world at the piece's own world point.
 void PaintPiece(Picture& data, const TrackPiece& p) {
   auto paint = [&](cairo_t* cr) {
-    cairo_translate(cr, -p.worldX, -p.worldY);
-    DrawWorld(cr, p.worldX, p.worldY, p.worldX + p.w, p.worldY + p.h);
+    cairo_translate(cr, -p.x, -p.y);
+    DrawWorld(cr, p.x, p.y, p.x + p.w, p.y + p.h);
   };
-  if (p.opaque)
+  if (p.art == PieceArt::Opaque)
     PaintOpaque(data, p.sx, p.sy, p.w, p.h, kTrackTurf, paint);
   else
     PaintKeyed(data, p.sx, p.sy, p.w, p.h, kTrackTurf, paint);
@@ -315,12 +324,13 @@ void PaintMarker(Picture& data, int sx, int sy, const std::string& label) {
   });
 }
 
-void PaintFinishPost(Picture& data) {
-  // 8 x 349 at world (119, 744): a striped pole on the infield and the
-  // finish line across the track down to the outer rail. Only the first 335
-  // rows are its own; the rest belong to the strip below it on the sheet.
-  PaintKeyed(data, 500, 0, 8, 335, kTrackTurf, [](cairo_t* cr) {
-    const double top = 744;
+void PaintFinishPost(Picture& data, const TrackPiece& p) {
+  // A striped pole on the infield and the finish line across the track down
+  // to the outer rail. Only the rows above the first out-straight strip are
+  // its own; the rest belong to that strip below it on the sheet.
+  const int own = kTrackBack[0].sy - p.sy;
+  PaintKeyed(data, p.sx, p.sy, p.w, own, kTrackTurf, [&p](cairo_t* cr) {
+    const double top = p.y;
     const double poleEnd = kHomeEdge - top;
     for (int i = 0; i * 8 < poleEnd; ++i)
       FillRect(cr, 2, i * 8, 4, std::min(8.0, poleEnd - i * 8),
@@ -335,35 +345,31 @@ void PaintFinishPost(Picture& data) {
 }  // namespace
 
 void PaintTrack(Picture& data) {
-  // Each piece at the first world position where the race scene draws it.
-  const TrackPiece pieces[] = {
-      {0, 335, 512, 103, 496, 0, true},      // first out-straight strip
-      {0, 438, 512, 130, 496, 227, false},   // its rail
-      {0, 569, 512, 103, 1008, 0, true},     // out-straight strip
-      {0, 672, 512, 150, 1008, 268, false},  // out-straight rail
-      {0, 823, 512, 103, 3056, 0, true},
-      {0, 927, 512, 135, 3056, 222, false},
-      {0, 1063, 512, 103, 4080, 0, true},
-      {0, 1166, 512, 142, 4080, 222, false},  // rail into the turn
-      {0, 1309, 512, 103, 4592, 0, true},     // last out-straight strip
-      {0, 1413, 187, 140, 4592, 266, false},  // turn rails
-      {187, 1413, 192, 140, 4592, 406, false},
-      {0, 1554, 192, 140, 4592, 546, false},  // turn, behind the horses
-      {199, 1554, 186, 140, 4592, 686, false},
-      {0, 2186, 255, 188, 4337, 364, false},
-      {257, 2186, 255, 188, 4337, 552, false},
-      {0, 1695, 512, 101, 4104, 740, true},   // first home-straight strip
-      {0, 1797, 512, 60, 4104, 1033, false},  // outer rail, start of the home straight
-      {0, 1859, 512, 101, 3592, 740, true},   // home-straight strip
-      {0, 1961, 512, 60, 3592, 1033, false},  // outer rail
-      {0, 2022, 512, 101, 8, 740, true},      // finish strip
-      {0, 2124, 512, 60, 8, 1033, false},     // outer rail at the finish
-  };
-  for (const TrackPiece& p : pieces) PaintPiece(data, p);
-  PaintMarker(data, 388, 1413, "1");
-  PaintMarker(data, 413, 1413, "2");
-  PaintMarker(data, 438, 1413, "3");
-  PaintFinishPost(data);
+  // Each piece at the first world position where the race scene draws it;
+  // the distance markers are numbered from the finish.
+  std::vector<const TrackPiece*> markers;
+  for (const auto* list : {&kTrackBack, &kTrackFront})
+    for (const TrackPiece& p : *list) {
+      if (p.sheet != PieceSheet::Data) continue;
+      switch (p.art) {
+        case PieceArt::Opaque:
+        case PieceArt::Keyed:
+          PaintPiece(data, p);
+          break;
+        case PieceArt::Marker:
+          markers.push_back(&p);
+          break;
+        case PieceArt::FinishPost:
+          PaintFinishPost(data, p);
+          break;
+        case PieceArt::None:
+          break;
+      }
+    }
+  std::sort(markers.begin(), markers.end(),
+            [](const TrackPiece* a, const TrackPiece* b) { return a->x < b->x; });
+  for (size_t i = 0; i < markers.size(); ++i)
+    PaintMarker(data, markers[i]->sx, markers[i]->sy, std::to_string(i + 1));
 }
 
 }  // namespace assetgen

@@ -12,15 +12,6 @@ namespace assetgen {
 constexpr Rgb kTrackTurf{74, 146, 60};
 constexpr Rgb kInfield{56, 122, 50};
 
-// Where the track strips and rails of data.bmp come from; filled in from the
-// world at (worldX, worldY). Opaque pieces keep the track turf, keyed pieces
-// leave it transparent so the view background shows.
-struct TrackPiece {
-  int sx, sy, w, h;
-  int worldX, worldY;
-  bool opaque;
-};
-
 void PaintTrack(Picture& data);
 
 // The world painter itself, for pictures that show a whole camera view.

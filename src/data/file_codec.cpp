@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "data/settings_fields.h"
+
 namespace tavlo {
 
 namespace {
@@ -27,16 +29,6 @@ void PutI16(uint8_t* p, int16_t value) {
   p[1] = static_cast<uint8_t>(v >> 8);
 }
 
-template <size_t N>
-void GetList(const uint8_t* p, std::array<int32_t, N>& list) {
-  for (size_t k = 1; k < N; ++k) list[k] = GetI32(p + 4 * (k - 1));
-}
-
-template <size_t N>
-void PutList(uint8_t* p, const std::array<int32_t, N>& list) {
-  for (size_t k = 1; k < N; ++k) PutI32(p + 4 * (k - 1), list[k]);
-}
-
 bool ShellSafe(const std::string& s) {
   for (char c : s) {
     bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
@@ -50,65 +42,65 @@ bool ShellSafe(const std::string& s) {
 
 void DecodeSettingsFile(const SettingsBytes& bytes, int codePage, Settings& s, RoundRecord& r,
                         Controller& c) {
-  using namespace opt_offset;
-  const uint8_t* b = bytes.data();
-  s.creditCeiling = GetI32(b + kCreditCeiling);
-  s.roundBetLimit = GetI32(b + kRoundBetLimit);
-  s.minRoundBet = GetI32(b + kMinRoundBet);
-  s.giveMargin = GetI32(b + kGiveMargin);
-  s.pairBetLimit = GetI32(b + kPairBetLimit);
-  s.betUnit = GetI32(b + kBetUnit);
-  for (size_t k = 1; k <= 15; ++k) {
-    const uint8_t* e = b + kOddsSet + kOddsEntrySize * (k - 1);
-    s.oddsSet[k].oddsValue = GetI32(e);
-    s.oddsSet[k].spare = {e[4], e[5]};
+  // Filled over a copy, so that what the file doesn't hold stays as it was.
+  SettingsImage o{s, r, c};
+  for (const SettingsField& f : kSettingsFields) {
+    const uint8_t* at = bytes.data() + f.offset;
+    switch (f.kind) {
+      case FieldKind::Message:
+        std::copy(at, at + kMessageBytes, o.settings.marqueeRaw.begin());
+        o.settings.marqueeMessage =
+            AnsiToUtf8(codePage, o.settings.marqueeRaw.data(), o.settings.marqueeRaw.size());
+        continue;
+      case FieldKind::Int16:
+        f.set(o, 1, GetI16(at));
+        continue;
+      case FieldKind::Int32:
+      case FieldKind::Odds:
+        break;
+    }
+    const size_t size = FieldSize(f.kind);
+    for (size_t k = 1; k <= f.count; ++k, at += size) {
+      f.set(o, k, GetI32(at));
+      if (f.kind == FieldKind::Odds) o.settings.oddsSet[k].spare = {at[4], at[5]};
+    }
   }
-  c.takenSoFar = GetI32(b + kTakenSoFar);
-  c.givenSoFar = GetI32(b + kGivenSoFar);
-  c.storedPhase = GetI16(b + kGivingPhase);
-  c.givingPhase = c.storedPhase != 0;  // any non-zero reads as give
-  s.payoutPercent = GetI32(b + kPayoutPercent);
-  s.takeTarget = GetI32(b + kTakeTarget);
-  std::copy(b + kMarqueeMessage, b + kMarqueeMessage + kMessageBytes, s.marqueeRaw.begin());
-  s.marqueeMessage = AnsiToUtf8(codePage, s.marqueeRaw.data(), s.marqueeRaw.size());
-  GetList(b + kLastOdds, r.lastOdds);
-  GetList(b + kLastBets, r.lastBets);
-  GetList(b + kLastForecast, r.lastForecast);
-  r.lastWinningPair = GetI32(b + kLastWinningPair);
-  GetList(b + kResultHistory, r.resultHistory);
+  s = std::move(o.settings);
+  r = o.record;
+  c = o.controller;
 }
 
 SettingsBytes EncodeSettingsFile(int codePage, const Settings& s, const RoundRecord& r,
                                  const Controller& c) {
-  using namespace opt_offset;
+  const SettingsImage o{s, r, c};
   SettingsBytes bytes{};
-  uint8_t* b = bytes.data();
-  PutI32(b + kCreditCeiling, s.creditCeiling);
-  PutI32(b + kRoundBetLimit, s.roundBetLimit);
-  PutI32(b + kMinRoundBet, s.minRoundBet);
-  PutI32(b + kGiveMargin, s.giveMargin);
-  PutI32(b + kPairBetLimit, s.pairBetLimit);
-  PutI32(b + kBetUnit, s.betUnit);
-  for (size_t k = 1; k <= 15; ++k) {
-    uint8_t* e = b + kOddsSet + kOddsEntrySize * (k - 1);
-    PutI32(e, s.oddsSet[k].oddsValue);
-    e[4] = s.oddsSet[k].spare[0];
-    e[5] = s.oddsSet[k].spare[1];
+  for (const SettingsField& f : kSettingsFields) {
+    uint8_t* at = bytes.data() + f.offset;
+    switch (f.kind) {
+      case FieldKind::Message: {
+        const bool unchanged =
+            s.marqueeMessage == AnsiToUtf8(codePage, s.marqueeRaw.data(), s.marqueeRaw.size());
+        const MessageBytes message =
+            unchanged ? s.marqueeRaw : FitMessage(codePage, s.marqueeMessage).bytes;
+        std::copy(message.begin(), message.end(), at);
+        continue;
+      }
+      case FieldKind::Int16:
+        PutI16(at, static_cast<int16_t>(f.get(o, 1)));
+        continue;
+      case FieldKind::Int32:
+      case FieldKind::Odds:
+        break;
+    }
+    const size_t size = FieldSize(f.kind);
+    for (size_t k = 1; k <= f.count; ++k, at += size) {
+      PutI32(at, static_cast<int32_t>(f.get(o, k)));
+      if (f.kind == FieldKind::Odds) {
+        at[4] = s.oddsSet[k].spare[0];
+        at[5] = s.oddsSet[k].spare[1];
+      }
+    }
   }
-  PutI32(b + kTakenSoFar, c.takenSoFar);
-  PutI32(b + kGivenSoFar, c.givenSoFar);
-  PutI16(b + kGivingPhase, StoredGivingPhase(c));
-  PutI32(b + kPayoutPercent, s.payoutPercent);
-  PutI32(b + kTakeTarget, s.takeTarget);
-  bool unchanged =
-      s.marqueeMessage == AnsiToUtf8(codePage, s.marqueeRaw.data(), s.marqueeRaw.size());
-  MessageBytes message = unchanged ? s.marqueeRaw : FitMessage(codePage, s.marqueeMessage).bytes;
-  std::copy(message.begin(), message.end(), b + kMarqueeMessage);
-  PutList(b + kLastOdds, r.lastOdds);
-  PutList(b + kLastBets, r.lastBets);
-  PutList(b + kLastForecast, r.lastForecast);
-  PutI32(b + kLastWinningPair, r.lastWinningPair);
-  PutList(b + kResultHistory, r.resultHistory);
   return bytes;
 }
 

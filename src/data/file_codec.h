@@ -13,29 +13,6 @@
 
 namespace tavlo {
 
-// TAVLO.opt field offsets.
-namespace opt_offset {
-constexpr size_t kCreditCeiling = 0;
-constexpr size_t kRoundBetLimit = 4;
-constexpr size_t kMinRoundBet = 8;
-constexpr size_t kGiveMargin = 12;
-constexpr size_t kPairBetLimit = 16;
-constexpr size_t kBetUnit = 20;
-constexpr size_t kOddsSet = 24;  // 15 entries of 6 bytes
-constexpr size_t kOddsEntrySize = 6;
-constexpr size_t kTakenSoFar = 114;
-constexpr size_t kGivenSoFar = 118;
-constexpr size_t kGivingPhase = 122;
-constexpr size_t kPayoutPercent = 124;
-constexpr size_t kTakeTarget = 128;
-constexpr size_t kMarqueeMessage = 132;
-constexpr size_t kLastOdds = 332;
-constexpr size_t kLastBets = 392;
-constexpr size_t kLastForecast = 452;
-constexpr size_t kLastWinningPair = 464;
-constexpr size_t kResultHistory = 468;
-}  // namespace opt_offset
-
 // GameTable.dat field offsets.
 namespace table_offset {
 constexpr size_t kTableHead = 0;

@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <iostream>
 #include <limits>
 #include <sstream>
@@ -14,6 +13,7 @@
 #include "data/default_files.h"
 #include "data/file_codec.h"
 #include "data/folder_lock.h"
+#include "data/settings_fields.h"
 #include "game/playable.h"
 #include "platform/posix_services.h"
 #include "platform/safe_file.h"
@@ -31,7 +31,7 @@ class ToolServices : public PosixServices {
   int AnsiCodePage() override { return codePage; }
 };
 
-const char* kUsage = R"(Usage:
+const char* kUsageHead = R"(Usage:
   tavlo-settings init DIR [--force]
       Write a working TAVLO.opt and GameTable.dat into DIR (created if
       missing). An existing file is left alone unless --force is given, and
@@ -56,88 +56,76 @@ Options:
   -h, --help      Show this help
 
 Field names for set (as show prints them):
-  settings     creditCeiling roundBetLimit minRoundBet giveMargin pairBetLimit
-               betUnit oddsSet[1..15] payoutPercent takeTarget marqueeMessage
-  round state  takenSoFar givenSoFar givingPhase (0 take, -1 give)
-               lastOdds[1..15] lastBets[1..15] lastForecast[1..3]
-               lastWinningPair resultHistory[1..15]
-  Numbers are 32-bit signed (givingPhase 16-bit), in decimal with at most one
-  sign. "oddsSet.3" is accepted for "oddsSet[3]". marqueeMessage is padded
-  with spaces to 200 bytes and may take at most 200 bytes in the code page.
+)";
 
-Exit status: 0 on success; 1 when a file or the settings were refused, a file
+const char* kUsageTail =
+    R"(Exit status: 0 on success; 1 when a file or the settings were refused, a file
 could not be read or written, or the game is running; 2 on a usage error (an
 unknown command or option, a bad NAME=VALUE, an unknown code page).
 )";
 
-struct OptImage {
-  Settings s;
-  RoundRecord r;
-  Controller c;
+// The name of entry k as show prints it and set takes it: "lastOdds[3]".
+std::string EntryName(const SettingsField& f, size_t k) {
+  std::string name(f.name);
+  if (f.count > 1) name.append("[").append(std::to_string(k)).append("]");
+  return name;
+}
+
+// The field names by group, wrapped to 80 columns, then what the values
+// may be.
+std::string Usage() {
+  std::string out = kUsageHead;
+  for (auto [group, title] : {std::pair{FieldGroup::Settings, "settings     "},
+                              std::pair{FieldGroup::RoundState, "round state  "}}) {
+    std::string line = "  ";
+    line += title;
+    const size_t indent = line.size();
+    bool first = true;
+    for (const SettingsField& f : kSettingsFields) {
+      if (f.group != group) continue;
+      std::string word(f.name);
+      if (f.count > 1) word.append("[1..").append(std::to_string(f.count)).append("]");
+      if (!f.note.empty()) word.append(" ").append(f.note);
+      if (!first && line.size() + 1 + word.size() > 80) {
+        out.append(line).append("\n");
+        line.assign(indent, ' ');
+        first = true;
+      }
+      if (!first) line += ' ';
+      line += word;
+      first = false;
+    }
+    out.append(line).append("\n");
+  }
+  std::string narrow;
+  for (const SettingsField& f : kSettingsFields) {
+    if (FieldBits(f.kind) == 32) continue;
+    if (!narrow.empty()) narrow += ", ";
+    narrow += f.name;
+  }
+  out += "  Numbers are 32-bit signed";
+  if (!narrow.empty()) out.append(" (").append(narrow).append(" 16-bit)");
+  out += R"(, in decimal with at most one
+  sign. "oddsSet.3" is accepted for "oddsSet[3]". marqueeMessage is padded
+  with spaces to 200 bytes and may take at most 200 bytes in the code page.
+
+)";
+  return out + kUsageTail;
+}
+
+// A number field entry named by set.
+struct FieldEntry {
+  const SettingsField* field = nullptr;
+  size_t k = 0;
 };
 
-struct IntField {
-  std::string name;
-  int bits;  // 32 or 16
-  std::function<int64_t(const OptImage&)> get;
-  std::function<void(OptImage&, int64_t)> set;
-};
-
-std::vector<IntField> IntFieldsBefore, IntFieldsAfter;  // around the message
-
-template <typename T>
-IntField Scalar(const std::string& name, T OptImage::*part, int32_t T::*member) {
-  return {name, 32, [=](const OptImage& o) { return int64_t{(o.*part).*member}; },
-          [=](OptImage& o, int64_t v) { (o.*part).*member = static_cast<int32_t>(v); }};
-}
-
-template <size_t N>
-void AddList(std::vector<IntField>& out, const std::string& name,
-             std::array<int32_t, N> RoundRecord::*list) {
-  for (size_t k = 1; k < N; ++k) {
-    out.push_back({name + "[" + std::to_string(k) + "]", 32,
-                   [=](const OptImage& o) { return int64_t{(o.r.*list)[k]}; },
-                   [=](OptImage& o, int64_t v) { (o.r.*list)[k] = static_cast<int32_t>(v); }});
+FieldEntry FindEntry(const std::string& name) {
+  for (const SettingsField& f : kSettingsFields) {
+    if (f.kind == FieldKind::Message) continue;
+    for (size_t k = 1; k <= f.count; ++k)
+      if (EntryName(f, k) == name) return {&f, k};
   }
-}
-
-// The fields in file order, split where the message sits.
-void BuildFields() {
-  auto& a = IntFieldsBefore;
-  a.push_back(Scalar("creditCeiling", &OptImage::s, &Settings::creditCeiling));
-  a.push_back(Scalar("roundBetLimit", &OptImage::s, &Settings::roundBetLimit));
-  a.push_back(Scalar("minRoundBet", &OptImage::s, &Settings::minRoundBet));
-  a.push_back(Scalar("giveMargin", &OptImage::s, &Settings::giveMargin));
-  a.push_back(Scalar("pairBetLimit", &OptImage::s, &Settings::pairBetLimit));
-  a.push_back(Scalar("betUnit", &OptImage::s, &Settings::betUnit));
-  for (size_t k = 1; k <= 15; ++k) {
-    a.push_back(
-        {"oddsSet[" + std::to_string(k) + "]", 32,
-         [=](const OptImage& o) { return int64_t{o.s.oddsSet[k].oddsValue}; },
-         [=](OptImage& o, int64_t v) { o.s.oddsSet[k].oddsValue = static_cast<int32_t>(v); }});
-  }
-  a.push_back(Scalar("takenSoFar", &OptImage::c, &Controller::takenSoFar));
-  a.push_back(Scalar("givenSoFar", &OptImage::c, &Controller::givenSoFar));
-  a.push_back({"givingPhase", 16, [](const OptImage& o) { return int64_t{StoredGivingPhase(o.c)}; },
-               [](OptImage& o, int64_t v) {
-                 o.c.storedPhase = static_cast<int16_t>(v);
-                 o.c.givingPhase = v != 0;
-               }});
-  a.push_back(Scalar("payoutPercent", &OptImage::s, &Settings::payoutPercent));
-  a.push_back(Scalar("takeTarget", &OptImage::s, &Settings::takeTarget));
-  auto& b = IntFieldsAfter;
-  AddList(b, "lastOdds", &RoundRecord::lastOdds);
-  AddList(b, "lastBets", &RoundRecord::lastBets);
-  AddList(b, "lastForecast", &RoundRecord::lastForecast);
-  b.push_back(Scalar("lastWinningPair", &OptImage::r, &RoundRecord::lastWinningPair));
-  AddList(b, "resultHistory", &RoundRecord::resultHistory);
-}
-
-const IntField* FindIntField(const std::string& name) {
-  for (const auto* list : {&IntFieldsBefore, &IntFieldsAfter})
-    for (const IntField& f : *list)
-      if (f.name == name) return &f;
-  return nullptr;
+  return {};
 }
 
 enum class FileKind { Settings, Table, Unknown };
@@ -222,40 +210,47 @@ std::string CheckSettingsSize(const std::string& path, uint64_t size) {
          Bytes(kSettingsFileSize);
 }
 
-void DecodeOpt(int codePage, const std::vector<uint8_t>& bytes, OptImage& image) {
+void DecodeOpt(int codePage, const std::vector<uint8_t>& bytes, SettingsImage& image) {
   SettingsBytes full{};
   std::copy_n(bytes.begin(), kSettingsFileSize, full.begin());
-  DecodeSettingsFile(full, codePage, image.s, image.r, image.c);
+  DecodeSettingsFile(full, codePage, image.settings, image.record, image.controller);
 }
 
-void ShowOpt(const OptImage& o, int codePage, bool json) {
+void ShowOpt(const SettingsImage& o, int codePage, bool json) {
+  const Settings& s = o.settings;
   std::ostringstream out;
   if (json) {
     out << "{\n  \"file\": \"TAVLO.opt\",\n  \"codePage\": " << codePage;
-    auto ints = [&](const std::vector<IntField>& fields) {
-      for (const IntField& f : fields) out << ",\n  \"" << f.name << "\": " << f.get(o);
-    };
-    ints(IntFieldsBefore);
-    out << ",\n  \"oddsSpare\": [";
-    for (size_t k = 1; k <= 15; ++k)
-      out << (k > 1 ? ", " : "") << "\"" << Hex(o.s.oddsSet[k].spare.data(), 2) << "\"";
-    out << "]";
-    out << ",\n  \"marqueeMessage\": " << Quote(o.s.marqueeMessage, true);
-    out << ",\n  \"marqueeBytes\": \"" << Hex(o.s.marqueeRaw.data(), o.s.marqueeRaw.size()) << "\"";
-    ints(IntFieldsAfter);
-    out << "\n}\n";
   } else {
     out << "TAVLO.opt (code page " << codePage << ")\n";
-    for (const IntField& f : IntFieldsBefore) {
-      out << f.name << " = " << f.get(o) << "\n";
-      if (f.name.rfind("oddsSet[", 0) == 0) {
-        size_t k = std::stoul(f.name.substr(8));
-        out << f.name << ".spare = " << Hex(o.s.oddsSet[k].spare.data(), 2) << "\n";
-      }
-    }
-    out << "marqueeMessage = " << Quote(o.s.marqueeMessage, false) << "\n";
-    for (const IntField& f : IntFieldsAfter) out << f.name << " = " << f.get(o) << "\n";
   }
+  for (const SettingsField& f : kSettingsFields) {
+    if (f.kind == FieldKind::Message) {
+      if (json) {
+        // The spare bytes of the odds entries go together, before the message.
+        out << ",\n  \"oddsSpare\": [";
+        for (size_t k = 1; k <= 15; ++k)
+          out << (k > 1 ? ", " : "") << "\"" << Hex(s.oddsSet[k].spare.data(), 2) << "\"";
+        out << "]";
+        out << ",\n  \"marqueeMessage\": " << Quote(s.marqueeMessage, true);
+        out << ",\n  \"marqueeBytes\": \"" << Hex(s.marqueeRaw.data(), s.marqueeRaw.size()) << "\"";
+      } else {
+        out << "marqueeMessage = " << Quote(s.marqueeMessage, false) << "\n";
+      }
+      continue;
+    }
+    for (size_t k = 1; k <= f.count; ++k) {
+      const std::string name = EntryName(f, k);
+      if (json) {
+        out << ",\n  \"" << name << "\": " << f.get(o, k);
+        continue;
+      }
+      out << name << " = " << f.get(o, k) << "\n";
+      if (f.kind == FieldKind::Odds)
+        out << name << ".spare = " << Hex(s.oddsSet[k].spare.data(), 2) << "\n";
+    }
+  }
+  if (json) out << "\n}\n";
   std::cout << out.str();
 }
 
@@ -296,7 +291,7 @@ int CmdShow(ToolServices& p, const std::vector<std::string>& args) {
   switch (KindOf(path, size)) {
     case FileKind::Settings: {
       if (std::string why = CheckSettingsSize(path, size); !why.empty()) return Fail(why);
-      OptImage o;
+      SettingsImage o;
       DecodeOpt(p.AnsiCodePage(), bytes, o);
       ShowOpt(o, p.AnsiCodePage(), json);
       return 0;
@@ -323,7 +318,7 @@ std::string CanonicalName(const std::string& name) {
 }
 
 // Applies one NAME=VALUE; "" or why it can't be.
-std::string Assign(OptImage& o, int codePage, const std::string& a) {
+std::string Assign(SettingsImage& o, int codePage, const std::string& a) {
   const size_t eq = a.find('=');
   if (eq == std::string::npos || eq == 0)
     return "expected NAME=VALUE, got \"" + EscapeControlBytes(a) + "\"";
@@ -337,34 +332,35 @@ std::string Assign(OptImage& o, int codePage, const std::string& a) {
     if (m.needed > kMessageBytes)
       return "marqueeMessage takes " + std::to_string(m.needed) + " bytes in code page " +
              std::to_string(codePage) + "; at most " + std::to_string(kMessageBytes) + " fit";
-    o.s.marqueeRaw = m.bytes;
-    o.s.marqueeMessage = AnsiToUtf8(codePage, m.bytes.data(), m.bytes.size());
+    o.settings.marqueeRaw = m.bytes;
+    o.settings.marqueeMessage = AnsiToUtf8(codePage, m.bytes.data(), m.bytes.size());
     return "";
   }
-  const IntField* f = FindIntField(name);
-  if (!f) {
+  const FieldEntry e = FindEntry(name);
+  if (!e.field) {
     std::string hint = a.substr(0, eq).find("spare") != std::string::npos
                            ? " (the spare bytes are kept as read)"
                            : " (run tavlo-settings --help for the names)";
     return "unknown field \"" + EscapeControlBytes(a.substr(0, eq)) + "\"" + hint;
   }
+  const std::string entry = EntryName(*e.field, e.k);
+  const int bits = FieldBits(e.field->kind);
   const int64_t lo =
-      f->bits == 16 ? std::numeric_limits<int16_t>::min() : std::numeric_limits<int32_t>::min();
+      bits == 16 ? std::numeric_limits<int16_t>::min() : std::numeric_limits<int32_t>::min();
   const int64_t hi =
-      f->bits == 16 ? std::numeric_limits<int16_t>::max() : std::numeric_limits<int32_t>::max();
+      bits == 16 ? std::numeric_limits<int16_t>::max() : std::numeric_limits<int32_t>::max();
   int64_t v = 0;
   switch (ParseWholeNumber(value, lo, hi, v)) {
     case NumberParse::Ok:
-      f->set(o, v);
+      e.field->set(o, e.k, v);
       return "";
     case NumberParse::OutOfRange:
-      return f->name + " = " + EscapeControlBytes(value) + " is outside its " +
-             std::to_string(f->bits) + "-bit range " + std::to_string(lo) + " to " +
-             std::to_string(hi);
+      return entry + " = " + EscapeControlBytes(value) + " is outside its " + std::to_string(bits) +
+             "-bit range " + std::to_string(lo) + " to " + std::to_string(hi);
     case NumberParse::NotANumber:
       break;
   }
-  return f->name + " needs a whole number, got \"" + EscapeControlBytes(value) + "\"";
+  return entry + " needs a whole number, got \"" + EscapeControlBytes(value) + "\"";
 }
 
 // Takes the game's lock in the folder the path names and, for a link into
@@ -395,7 +391,7 @@ int CmdSet(ToolServices& p, const std::vector<std::string>& all) {
   const int codePage = p.AnsiCodePage();
   // Every assignment is checked before the file is even opened.
   {
-    OptImage dry;
+    SettingsImage dry;
     for (size_t i = 1; i < args.size(); ++i)
       if (std::string why = Assign(dry, codePage, args[i]); !why.empty())
         return UsageError(why + "; nothing changed");
@@ -412,11 +408,11 @@ int CmdSet(ToolServices& p, const std::vector<std::string>& all) {
     return Fail(path + " is a GameTable.dat record; set changes TAVLO.opt only");
   if (std::string why = CheckSettingsSize(path, size); !why.empty())
     return Fail(why + "; nothing changed");
-  OptImage o;
+  SettingsImage o;
   DecodeOpt(codePage, bytes, o);
   for (size_t i = 1; i < args.size(); ++i) Assign(o, codePage, args[i]);
 
-  if (const std::vector<std::string> why = UnplayableSettings(o.s); !why.empty()) {
+  if (const std::vector<std::string> why = UnplayableSettings(o.settings); !why.empty()) {
     if (!force) {
       std::cerr << "tavlo-settings: with these settings no round can be played:\n";
       for (const std::string& w : why) std::cerr << "  " << w << "\n";
@@ -425,7 +421,7 @@ int CmdSet(ToolServices& p, const std::vector<std::string>& all) {
     }
     for (const std::string& w : why) std::cerr << "tavlo-settings: warning: " << w << "\n";
   }
-  SettingsBytes out = EncodeSettingsFile(codePage, o.s, o.r, o.c);
+  SettingsBytes out = EncodeSettingsFile(codePage, o.settings, o.record, o.controller);
   if (!SafeReplaceFile(path, out.data(), out.size(), error))
     return Fail(error + "; nothing changed");
   return 0;
@@ -508,7 +504,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "-h" || a == "--help") {
-      std::cout << kUsage;
+      std::cout << Usage();
       return 0;
     }
     if (a == "--code-page") {
@@ -526,7 +522,6 @@ int main(int argc, char** argv) {
     args.push_back(a);
   }
   if (args.empty()) return UsageError("no command given");
-  BuildFields();
   std::string command = args[0];
   args.erase(args.begin());
   if (command == "init") return CmdInit(platform, args);

@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::vector<PackInput> readBack;
   for (const PackRecord& rec : records) {
-    const std::string name = TrimmedPackName(rec.name);
+    const std::string name = TrimSpaces(rec.name);
     const PackRecord* found = FindPackRecord(records, name);
     Check(found != nullptr && found <= &rec);  // the first of that name
     std::vector<uint8_t> bytes;

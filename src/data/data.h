@@ -100,6 +100,8 @@ std::string WriteGameTable(FileService& files, SystemService& system, const std:
 void SeedRandom(Rng& rng, float secondsSinceMidnight);
 void SeedRandomWith(Rng& rng, uint64_t seed);
 double NextFraction(Rng& rng);
+// The generator's next raw word (the script is not used).
+uint64_t NextRandomWord(Rng& rng);
 int32_t RandomInRange(Rng& rng, int32_t low, int32_t high);
 void ShuffleRange(Rng& rng, int32_t* list, int32_t low, int32_t high);
 void SortPaired(int32_t* keys, int32_t* carried, int32_t lo, int32_t hi);

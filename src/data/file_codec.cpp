@@ -2,32 +2,12 @@
 
 #include <algorithm>
 
+#include "content/bytes.h"
 #include "data/settings_fields.h"
 
 namespace tavlo {
 
 namespace {
-
-int32_t GetI32(const uint8_t* p) {
-  uint32_t v = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-               static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-  return static_cast<int32_t>(v);
-}
-
-int16_t GetI16(const uint8_t* p) {
-  return static_cast<int16_t>(static_cast<uint16_t>(p[0] | p[1] << 8));
-}
-
-void PutI32(uint8_t* p, int32_t value) {
-  auto v = static_cast<uint32_t>(value);
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-void PutI16(uint8_t* p, int16_t value) {
-  auto v = static_cast<uint16_t>(value);
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
 
 bool ShellSafe(const std::string& s) {
   for (char c : s) {
@@ -53,7 +33,7 @@ void DecodeSettingsFile(const SettingsBytes& bytes, int codePage, Settings& s, R
             AnsiToUtf8(codePage, o.settings.marqueeRaw.data(), o.settings.marqueeRaw.size());
         continue;
       case FieldKind::Int16:
-        f.set(o, 1, GetI16(at));
+        f.set(o, 1, LoadI16LE(at));
         continue;
       case FieldKind::Int32:
       case FieldKind::Odds:
@@ -61,7 +41,7 @@ void DecodeSettingsFile(const SettingsBytes& bytes, int codePage, Settings& s, R
     }
     const size_t size = FieldSize(f.kind);
     for (size_t k = 1; k <= f.count; ++k, at += size) {
-      f.set(o, k, GetI32(at));
+      f.set(o, k, LoadI32LE(at));
       if (f.kind == FieldKind::Odds) o.settings.oddsSet[k].spare = {at[4], at[5]};
     }
   }
@@ -86,7 +66,7 @@ SettingsBytes EncodeSettingsFile(int codePage, const Settings& s, const RoundRec
         continue;
       }
       case FieldKind::Int16:
-        PutI16(at, static_cast<int16_t>(f.get(o, 1)));
+        StoreI16LE(at, static_cast<int16_t>(f.get(o, 1)));
         continue;
       case FieldKind::Int32:
       case FieldKind::Odds:
@@ -94,7 +74,7 @@ SettingsBytes EncodeSettingsFile(int codePage, const Settings& s, const RoundRec
     }
     const size_t size = FieldSize(f.kind);
     for (size_t k = 1; k <= f.count; ++k, at += size) {
-      PutI32(at, static_cast<int32_t>(f.get(o, k)));
+      StoreI32LE(at, static_cast<int32_t>(f.get(o, k)));
       if (f.kind == FieldKind::Odds) {
         at[4] = s.oddsSet[k].spare[0];
         at[5] = s.oddsSet[k].spare[1];
@@ -111,7 +91,7 @@ GameTableRecord DecodeGameTable(const uint8_t* bytes, size_t count) {
   GameTableRecord t;
   std::copy(full.begin() + kTableHead, full.begin() + kTableHead + 4, t.tableHead.begin());
   std::copy(full.begin() + kTableText, full.begin() + kTableText + 5, t.tableText.begin());
-  t.savedCredits = GetI32(full.data() + kSavedCredits);
+  t.savedCredits = LoadI32LE(full.data() + kSavedCredits);
   std::copy(full.begin() + kTableTail, full.begin() + kTableTail + 4, t.tableTail.begin());
   return t;
 }
@@ -121,7 +101,7 @@ GameTableBytes EncodeGameTable(const GameTableRecord& t) {
   GameTableBytes b{};
   std::copy(t.tableHead.begin(), t.tableHead.end(), b.begin() + kTableHead);
   std::copy(t.tableText.begin(), t.tableText.end(), b.begin() + kTableText);
-  PutI32(b.data() + kSavedCredits, t.savedCredits);
+  StoreI32LE(b.data() + kSavedCredits, t.savedCredits);
   std::copy(t.tableTail.begin(), t.tableTail.end(), b.begin() + kTableTail);
   return b;
 }
@@ -147,13 +127,6 @@ FittedMessage FitMessage(int codePage, const std::string& utf8) {
 int16_t StoredGivingPhase(const Controller& c) {
   if ((c.storedPhase != 0) == c.givingPhase) return c.storedPhase;
   return c.givingPhase ? int16_t{-1} : int16_t{0};
-}
-
-std::string TrimSpaces(const std::string& text) {
-  size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  size_t last = text.find_last_not_of(' ');
-  return text.substr(first, last - first + 1);
 }
 
 std::string DataFilePath(const std::string& programFolder, const char* fileName) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "content/bytes.h"
 #include "data/data.h"
 
 namespace tavlo {
@@ -64,9 +65,6 @@ FittedMessage FitMessage(int codePage, const std::string& utf8);
 // Settings that fit the rest of the game and give a lively game from 10000
 // credits: what `tavlo-settings init` writes.
 Settings DefaultSettings(int codePage);
-
-// The message with the spaces at both ends removed.
-std::string TrimSpaces(const std::string& text);
 
 // The data file's path in the program folder.
 std::string DataFilePath(const std::string& folder, const char* fileName);

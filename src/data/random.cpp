@@ -10,18 +10,14 @@ namespace tavlo {
 // game never changes.
 double RoundHalfEven(double v) { return std::nearbyint(v); }
 
-namespace {
-
 // splitmix64: one 64-bit word of state, good enough statistics for a game
 // and cheap enough for the simulator's millions of draws.
-uint64_t NextWord(Rng& rng) {
+uint64_t NextRandomWord(Rng& rng) {
   uint64_t z = (rng.state += 0x9e3779b97f4a7c15ULL);
   z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
   z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
   return z ^ (z >> 31);
 }
-
-}  // namespace
 
 // The clock seed keeps its fraction: two starts within the same second still
 // get different sequences.
@@ -31,12 +27,12 @@ void SeedRandom(Rng& rng, float secondsSinceMidnight) {
 
 void SeedRandomWith(Rng& rng, uint64_t seed) {
   rng.state = seed;
-  NextWord(rng);  // so that nearby seeds start far apart
+  NextRandomWord(rng);  // so that nearby seeds start far apart
 }
 
 double NextFraction(Rng& rng) {
   if (rng.scriptPos < rng.script.size()) return rng.script[rng.scriptPos++];
-  return static_cast<double>(NextWord(rng) >> 11) * 0x1.0p-53;  // 53 bits in [0, 1)
+  return static_cast<double>(NextRandomWord(rng) >> 11) * 0x1.0p-53;  // 53 bits in [0, 1)
 }
 
 int32_t RandomInRange(Rng& rng, int32_t low, int32_t high) {

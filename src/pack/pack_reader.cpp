@@ -3,15 +3,11 @@
 #include <array>
 #include <cstring>
 
+#include "content/bytes.h"
+
 namespace tavlo {
 
 namespace {
-
-int32_t ReadI32(const uint8_t* p) {
-  uint32_t v = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-               static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-  return static_cast<int32_t>(v);
-}
 
 char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -72,7 +68,7 @@ PackError ReadPackDirectory(const PackSource& src, std::vector<PackRecord>& out)
   uint8_t header[kPackHeaderSize];
   if (PackError e = ReadExactly(src, 0, header, kPackHeaderSize); e != PackError::None) return e;
   if (std::memcmp(header, "RES", 3) != 0) return PackError::BadMagic;
-  const int16_t count = static_cast<int16_t>(static_cast<uint16_t>(header[3] | header[4] << 8));
+  const int16_t count = LoadI16LE(header + 3);
   if (count < 0 || kPackHeaderSize + count * kPackRecordSize > src.size) return PackError::BadCount;
 
   std::vector<uint8_t> dir(static_cast<size_t>(count * kPackRecordSize));
@@ -83,24 +79,17 @@ PackError ReadPackDirectory(const PackSource& src, std::vector<PackRecord>& out)
   for (int i = 0; i < count; ++i) {
     const uint8_t* r = dir.data() + static_cast<size_t>(i) * kPackRecordSize;
     PackRecord& rec = out[static_cast<size_t>(i)];
-    rec.position = ReadI32(r);
-    rec.size = ReadI32(r + 4);
+    rec.position = LoadI32LE(r);
+    rec.size = LoadI32LE(r + 4);
     rec.name.assign(reinterpret_cast<const char*>(r + 8), kPackNameSize);
   }
   return PackError::None;
 }
 
-std::string TrimmedPackName(const std::string& stored) {
-  size_t first = stored.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  size_t last = stored.find_last_not_of(' ');
-  return stored.substr(first, last - first + 1);
-}
-
 const PackRecord* FindPackRecord(const std::vector<PackRecord>& records,
                                  const std::string& wanted) {
   for (const PackRecord& rec : records) {
-    const std::string name = TrimmedPackName(rec.name);
+    const std::string name = TrimSpaces(rec.name);
     if (name.size() != wanted.size()) continue;
     bool same = true;
     for (size_t i = 0; i < name.size() && same; ++i)

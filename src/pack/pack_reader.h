@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "content/bytes.h"  // TrimSpaces for stored names
 #include "pack/pack.h"
 
 namespace tavlo {
@@ -40,9 +41,6 @@ struct PackSource {
 
 // Header and directory, in file order. Stored names keep their padding.
 PackError ReadPackDirectory(const PackSource& src, std::vector<PackRecord>& out);
-
-// The stored name without its leading and trailing spaces.
-std::string TrimmedPackName(const std::string& stored);
 
 // The first record whose trimmed name equals the wanted name, ignoring
 // ASCII case; the wanted name itself is not trimmed. nullptr if none.

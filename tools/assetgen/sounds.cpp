@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "content/bytes.h"
+
 namespace assetgen {
 
 namespace {
@@ -84,8 +86,6 @@ void Put32(std::vector<uint8_t>& out, uint32_t v) {
   Put16(out, v & 0xFFFF);
   Put16(out, v >> 16);
 }
-uint32_t Get16(const uint8_t* p) { return p[0] | (p[1] << 8); }
-uint32_t Get32(const uint8_t* p) { return Get16(p) | (Get16(p + 2) << 16); }
 
 }  // namespace
 
@@ -132,14 +132,14 @@ bool ReadWav(const std::string& path, Wave& out, std::string& error) {
   const uint8_t* data = nullptr;
   size_t dataSize = 0;
   for (size_t at = 12; at + 8 <= bytes.size();) {
-    const uint32_t size = Get32(&bytes[at + 4]);
+    const uint32_t size = tavlo::LoadU32LE(&bytes[at + 4]);
     const size_t body = at + 8;
     const size_t avail = std::min<size_t>(size, bytes.size() - body);
     if (std::memcmp(&bytes[at], "fmt ", 4) == 0 && avail >= 16) {
-      format = Get16(&bytes[body]);
-      channels = Get16(&bytes[body + 2]);
-      rate = Get32(&bytes[body + 4]);
-      bits = Get16(&bytes[body + 14]);
+      format = tavlo::LoadU16LE(&bytes[body]);
+      channels = tavlo::LoadU16LE(&bytes[body + 2]);
+      rate = tavlo::LoadU32LE(&bytes[body + 4]);
+      bits = tavlo::LoadU16LE(&bytes[body + 14]);
     } else if (std::memcmp(&bytes[at], "data", 4) == 0) {
       data = &bytes[body];
       // espeak-ng writing to a pipe leaves the size open; take what is there.
@@ -160,7 +160,7 @@ bool ReadWav(const std::string& path, Wave& out, std::string& error) {
     int sum = 0;
     for (uint32_t c = 0; c < channels; ++c) {
       const uint8_t* p = data + i * frameBytes + c * (bits / 8);
-      sum += bits == 8 ? (p[0] - 128) * 256 : static_cast<int16_t>(Get16(p));
+      sum += bits == 8 ? (p[0] - 128) * 256 : tavlo::LoadI16LE(p);
     }
     out.samples[i] = static_cast<int16_t>(sum / static_cast<int>(channels));
   }

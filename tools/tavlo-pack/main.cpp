@@ -116,7 +116,7 @@ int List(const std::string& packPath) {
     return Fail(Shown(packPath) + ": " + PackErrorText(e));
   int rc = 0;
   for (const PackRecord& rec : records) {
-    const std::string name = Shown(TrimmedPackName(rec.name));
+    const std::string name = Shown(TrimSpaces(rec.name));
     std::printf("%s\t%d\t%d\n", name.c_str(), rec.position, rec.size);
     if (PackError e = CheckPackRecord(pack.source(), rec); e != PackError::None)
       rc = Fail(Shown(packPath) + ": entry \"" + name + "\": " + PackErrorText(e));
@@ -147,7 +147,7 @@ int Extract(const std::string& packPath, const std::vector<std::string>& names,
   for (const std::string& name : names) {
     const PackRecord* rec = FindPackRecord(records, name);
     if (!rec) return Fail(Shown(packPath) + ": no entry named \"" + Shown(name) + "\"");
-    const std::string stored = TrimmedPackName(rec->name);
+    const std::string stored = TrimSpaces(rec->name);
     if (std::string why = CheckOutputName(stored); !why.empty())
       return Fail(Shown(packPath) + ": refusing to extract: " + why);
     if (PackError e = CheckPackRecord(pack.source(), *rec); e != PackError::None)
@@ -160,7 +160,7 @@ int Extract(const std::string& packPath, const std::vector<std::string>& names,
   if (!std::filesystem::is_directory(dir, ec)) return Fail(Shown(dir) + ": not a folder");
   for (const PackRecord* rec : wanted) {
     std::vector<uint8_t> data;
-    const std::string stored = TrimmedPackName(rec->name);
+    const std::string stored = TrimSpaces(rec->name);
     if (PackError e = ReadPackData(pack.source(), *rec, data); e != PackError::None)
       return Fail(Shown(packPath) + ": entry \"" + Shown(stored) + "\": " + PackErrorText(e));
     const std::string out = (std::filesystem::path(dir) / stored).string();

@@ -32,18 +32,11 @@ constexpr int64_t kWholeSetsFrom = 150000;
 constexpr int32_t kMaxScrollFrames = 200;
 constexpr size_t kMaxSamples = 20;
 
-// The strategies' own generator, apart from the game's, so that the game's
-// draws come from its generator alone.
-struct SplitMix {
-  uint64_t s;
-  uint64_t Next() {
-    uint64_t z = (s += 0x9E3779B97F4A7C15ULL);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
-  }
-  int32_t Below(int32_t n) { return static_cast<int32_t>(Next() % static_cast<uint64_t>(n)); }
-};
+// A draw below n from the strategies' own generator, apart from the game's,
+// so that the game's draws come from its generator alone.
+int32_t Below(Rng& rng, int32_t n) {
+  return static_cast<int32_t>(NextRandomWord(rng) % static_cast<uint64_t>(n));
+}
 
 // Copies a settings file that isn't called TAVLO.opt into a folder of its
 // own, where the game's reader finds it under its name; removed at the end.
@@ -93,7 +86,7 @@ class Simulation {
  public:
   Simulation(const Options& opt, Report& report, const RaceTable* table)
       : opt_(opt), r_(report), faults_(p_), g_(faults_), table_(table) {
-    rng_.s = opt.seed ^ 0x5DEECE66DULL;
+    strategyRng_.state = opt.seed ^ 0x5DEECE66DULL;
   }
 
   bool Setup(const std::string& folder, std::string& error) {
@@ -283,7 +276,7 @@ class Simulation {
     };
     if (opt_.strategy == Strategy::Random) {
       for (int32_t n = 0; n < clicks_ && open > 0;) {
-        const int32_t k = 1 + rng_.Below(15);
+        const int32_t k = 1 + Below(strategyRng_, 15);
         if (full[static_cast<size_t>(k)]) continue;
         if (Click(k)) {
           ++n;
@@ -447,7 +440,7 @@ class Simulation {
   Game g_;
   const RaceTable* table_ = nullptr;
   bool takePhaseQualified_ = false;
-  SplitMix rng_{};
+  Rng strategyRng_;
   int64_t target_ = 0;
   int32_t clicks_ = 0;
   std::vector<int64_t> frameCounts_;

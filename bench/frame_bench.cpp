@@ -16,6 +16,7 @@
 
 #include "game/game.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/scratch_folder.h"
 #include "shell/shell.h"
 
 namespace {
@@ -35,11 +36,10 @@ constexpr uint64_t kPresentBytes = 496u * 384u * 2u;
 // A scratch game folder: the default pack and the files a fresh install
 // gets from the settings tool. Removed at exit.
 struct GameFolder {
-  std::string path;
+  ScratchFolder scratch{"tavlo-frames"};
+  const std::string& path = scratch.path();
   GameFolder() {
-    std::string templ = (fs::temp_directory_path() / "tavlo-frames-XXXXXX").string();
-    if (!mkdtemp(templ.data())) Fail("cannot make a scratch folder");
-    path = templ + "/";
+    if (!scratch.made()) Fail("cannot make a scratch folder");
     fs::copy_file(kGameFolder + "TAVLO.dat", path + "TAVLO.dat");
     const pid_t child = fork();
     if (child == 0) {
@@ -53,10 +53,6 @@ struct GameFolder {
     if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
         WEXITSTATUS(status) != 0)
       Fail("tavlo-settings init failed");
-  }
-  ~GameFolder() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
   }
 };
 

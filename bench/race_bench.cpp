@@ -8,6 +8,7 @@
 #include "data/file_codec.h"
 #include "game/game.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/scratch_folder.h"
 #include "sim.h"
 
 namespace {
@@ -42,19 +43,13 @@ BENCHMARK(BM_RaceEngine)->Unit(benchmark::kMicrosecond);
 
 // A settings file in a scratch folder, removed at exit.
 struct OptFile {
-  std::string folder;
+  ScratchFolder folder{"tavlo-bench"};
   OptFile() {
-    std::string templ = (std::filesystem::temp_directory_path() / "tavlo-bench-XXXXXX").string();
-    if (!mkdtemp(templ.data())) std::abort();
-    folder = templ;
     const SettingsBytes bytes =
         EncodeSettingsFile(1252, DefaultSettings(1252), RoundRecord{}, Controller{});
     HeadlessPlatform p;
-    if (!p.SaveFileAtomic(folder + "/TAVLO.opt", bytes.data(), bytes.size())) std::abort();
-  }
-  ~OptFile() {
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
+    if (!folder.made() || !p.SaveFileAtomic(folder.File("TAVLO.opt"), bytes.data(), bytes.size()))
+      std::abort();
   }
 };
 
@@ -64,7 +59,7 @@ struct OptFile {
 void BM_SimulatorRounds(benchmark::State& state) {
   static OptFile file;
   sim::Options opt;
-  opt.optPath = file.folder + "/TAVLO.opt";
+  opt.optPath = file.folder.File("TAVLO.opt");
   opt.rounds = state.range(0);
   opt.strategy = sim::Strategy::Random;
   opt.memo = state.range(1) != 0;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -51,7 +52,8 @@ std::string HorseSheetName(int h) { return SheetName(content::HorseSheet(h)); }
 // test binary.
 void WriteViewBmp(const std::vector<uint16_t>& px, int w, int h, const std::string& name) {
   const std::string dir = std::string(TAVLO_BINARY_DIR) + "/asset-views";
-  std::system(("mkdir -p '" + dir + "'").c_str());
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
   std::ofstream f(dir + "/" + name + ".bmp", std::ios::binary);
   auto put = [&](uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) f.put(static_cast<char>(i < 4 ? value >> (8 * i) : 0));

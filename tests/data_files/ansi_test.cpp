@@ -90,7 +90,7 @@ TEST(AnsiText, HangulMessageSurvivesASaveUnderCodePage949) {
   f.t.g.settings.marqueeMessage = "  한글";
   ASSERT_TRUE(SaveSettingsFile(f.t.g));
 
-  Bytes saved = ReadBytes(f.optPath);
+  Bytes saved = ReadFile(f.optPath);
   ASSERT_EQ(saved.size(), 528u);
   Bytes message(200, ' ');
   PutText(message, 2, {0xC7, 0xD1, 0xB1, 0xDB});

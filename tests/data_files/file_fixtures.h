@@ -75,17 +75,6 @@ inline Bytes SampleTable() {
   return b;
 }
 
-inline void WriteBytes(const std::string& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
-
-inline Bytes ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // Names in the folder, to catch stray temporary files.
 inline std::vector<std::string> FolderEntries(const std::string& dir) {
   std::vector<std::string> names;
@@ -106,8 +95,8 @@ struct FilesGame {
     t.g.shell.programFolder = dir.path();
     t.p.programFolder = dir.path();
     t.p.codePage = codePage;
-    WriteBytes(optPath, opt);
-    WriteBytes(tablePath, table);
+    WriteFile(optPath, opt);
+    WriteFile(tablePath, table);
   }
 };
 

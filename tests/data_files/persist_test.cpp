@@ -76,8 +76,8 @@ TEST(PersistentFiles, StartAndExitWithoutStakeLeaveBothFilesUnchanged) {
     FilesGame f(c.opt, table, c.codePage);
     ASSERT_TRUE(LoadAndStart(f.t.g)) << f.t.g.persist.loadError;
     ShutDown(f.t.g);
-    EXPECT_EQ(ReadBytes(f.optPath), c.opt);
-    EXPECT_EQ(ReadBytes(f.tablePath), table);
+    EXPECT_EQ(ReadFile(f.optPath), c.opt);
+    EXPECT_EQ(ReadFile(f.tablePath), table);
     EXPECT_TRUE(f.t.p.errors.empty());
   }
 }
@@ -170,7 +170,7 @@ TEST(PersistentFiles, MarqueeGetsTheMessageWithoutOuterSpaces) {
 TEST(PersistentFiles, TableKeepsItsOtherFieldsAndRecordsTheBalance) {
   FilesGame f(SampleOpt(), SampleTable());
   ASSERT_TRUE(LoadAndStart(f.t.g));
-  Bytes after = ReadBytes(f.tablePath);
+  Bytes after = ReadFile(f.tablePath);
   ASSERT_EQ(after.size(), 17u);
   Bytes expected = SampleTable();
   Put32(expected, 9, 10000);
@@ -179,13 +179,13 @@ TEST(PersistentFiles, TableKeepsItsOtherFieldsAndRecordsTheBalance) {
   f.t.g.accounts.credits = -250;
   SaveCreditsToTable(f.t.g);
   Put32(expected, 9, -250);
-  EXPECT_EQ(ReadBytes(f.tablePath), expected);
+  EXPECT_EQ(ReadFile(f.tablePath), expected);
 }
 
 TEST(PersistentFiles, ShortTableReadsAsZeros) {
   FilesGame f(SampleOpt(), {0x11, 0x22, 0x33, 0x44, 'T'});
   ASSERT_TRUE(LoadAndStart(f.t.g)) << f.t.g.persist.loadError;
-  EXPECT_EQ(ReadBytes(f.tablePath),
+  EXPECT_EQ(ReadFile(f.tablePath),
             (Bytes{0x11, 0x22, 0x33, 0x44, 'T', 0, 0, 0, 0, 0x10, 0x27, 0, 0, 0, 0, 0, 0}));
 }
 
@@ -206,8 +206,8 @@ TEST(PersistentFiles, LongerFilesStopTheStartAndAreLeftAlone) {
         << why;
     EXPECT_NE(why.find("aside, then run: tavlo-settings init"), std::string::npos) << why;
     ShutDown(f.t.g);
-    EXPECT_EQ(ReadBytes(f.optPath), optLong ? longOpt : SampleOpt());
-    EXPECT_EQ(ReadBytes(f.tablePath), optLong ? SampleTable() : longTable);
+    EXPECT_EQ(ReadFile(f.optPath), optLong ? longOpt : SampleOpt());
+    EXPECT_EQ(ReadFile(f.tablePath), optLong ? SampleTable() : longTable);
   }
 }
 
@@ -242,10 +242,10 @@ TEST(PersistentFiles, FailedStartWritesNeitherFile) {
     ShutDown(f.t.g);
     EXPECT_EQ(FolderEntries(f.dir.path()), before);
     if (c.optPresent) {
-      EXPECT_EQ(ReadBytes(f.optPath), opt);
+      EXPECT_EQ(ReadFile(f.optPath), opt);
     }
     if (c.tablePresent) {
-      EXPECT_EQ(ReadBytes(f.tablePath), SampleTable());
+      EXPECT_EQ(ReadFile(f.tablePath), SampleTable());
     }
   }
 }
@@ -255,7 +255,7 @@ TEST(PersistentFiles, FailedSaveKeepsTheOldFileAndSaysWhichOne) {
     SCOPED_TRACE(static_cast<int>(call));
     FilesGame f(SampleOpt(), SampleTable());
     ASSERT_TRUE(LoadAndStart(f.t.g));
-    Bytes tableBefore = ReadBytes(f.tablePath);
+    Bytes tableBefore = ReadFile(f.tablePath);
     auto entries = FolderEntries(f.dir.path());
 
     f.t.g.accounts.credits = 12345;
@@ -263,8 +263,8 @@ TEST(PersistentFiles, FailedSaveKeepsTheOldFileAndSaysWhichOne) {
     f.t.faults.FailCall(call);
     ShutDown(f.t.g);
 
-    EXPECT_EQ(ReadBytes(f.tablePath), tableBefore);
-    EXPECT_EQ(ReadBytes(f.optPath), SampleOpt());
+    EXPECT_EQ(ReadFile(f.tablePath), tableBefore);
+    EXPECT_EQ(ReadFile(f.optPath), SampleOpt());
     EXPECT_EQ(FolderEntries(f.dir.path()), entries);  // no temporary file left
     ASSERT_EQ(f.t.p.errors.size(), 2u);
     EXPECT_NE(f.t.p.errors[0].find(f.tablePath), std::string::npos) << f.t.p.errors[0];
@@ -274,8 +274,8 @@ TEST(PersistentFiles, FailedSaveKeepsTheOldFileAndSaysWhichOne) {
     // The next save that works writes the current state.
     f.t.faults.FailCall(call, false);
     ShutDown(f.t.g);
-    EXPECT_EQ(Get32(ReadBytes(f.tablePath), 9), 12345);
-    EXPECT_EQ(Get32(ReadBytes(f.optPath), 464), 3);
+    EXPECT_EQ(Get32(ReadFile(f.tablePath), 9), 12345);
+    EXPECT_EQ(Get32(ReadFile(f.optPath), 464), 3);
   }
 }
 

@@ -1,6 +1,5 @@
 // The operator's tavlo-settings tool, run as the operator runs it.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <set>
@@ -11,34 +10,7 @@
 namespace tavlo::test {
 namespace {
 
-struct ToolRun {
-  int status;
-  std::string output;  // stdout and stderr
-};
-
-std::string ShellQuote(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  out += '\'';
-  return out;
-}
-
-ToolRun Tool(const std::vector<std::string>& args) {
-  std::string command = ShellQuote(TAVLO_BINARY_DIR "/bin/tavlo-settings");
-  for (const std::string& a : args) {
-    command += ' ';
-    command += ShellQuote(a);
-  }
-  command += " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return {-1, "popen failed"};
-  std::string output;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) output.append(buf, n);
-  int status = pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
+ToolRun Tool(const std::vector<std::string>& args) { return RunTool("tavlo-settings", args); }
 
 std::string Repeat(const std::string& s, int n) {
   std::string out;
@@ -89,19 +61,19 @@ TEST(SettingsTool, InitNeverOverwritesWithoutForce) {
   std::string opt = dir.File("TAVLO.opt");
   std::string table = dir.File("GameTable.dat");
   Bytes operatorsOpt = SampleOpt();
-  WriteBytes(opt, operatorsOpt);
+  WriteFile(opt, operatorsOpt);
   std::filesystem::remove(table);
 
   ToolRun r = Tool({"init", dir.path()});
   EXPECT_NE(r.status, 0);
   EXPECT_NE(r.output.find("already exists"), std::string::npos) << r.output;
-  EXPECT_EQ(ReadBytes(opt), operatorsOpt);
-  EXPECT_EQ(ReadBytes(table).size(), 17u);  // the missing one is still made
+  EXPECT_EQ(ReadFile(opt), operatorsOpt);
+  EXPECT_EQ(ReadFile(table).size(), 17u);  // the missing one is still made
 
   r = Tool({"init", dir.path(), "--force"});
   EXPECT_EQ(r.status, 0) << r.output;
-  EXPECT_NE(ReadBytes(opt), operatorsOpt);
-  EXPECT_EQ(ReadBytes(opt).size(), 528u);
+  EXPECT_NE(ReadFile(opt), operatorsOpt);
+  EXPECT_EQ(ReadFile(opt).size(), 528u);
 }
 
 TEST(SettingsTool, SetChangesOnlyTheNamedFields) {
@@ -120,7 +92,7 @@ TEST(SettingsTool, SetChangesOnlyTheNamedFields) {
   Bytes message;
   for (int i = 0; i < 100; ++i) message.insert(message.end(), {0xC7, 0xD1});
   PutText(expected, 132, message);
-  EXPECT_EQ(ReadBytes(f.optPath), expected);
+  EXPECT_EQ(ReadFile(f.optPath), expected);
 }
 
 TEST(SettingsTool, SetRefusesBadValuesAndLeavesTheFileAlone) {
@@ -155,7 +127,7 @@ TEST(SettingsTool, SetRefusesBadValuesAndLeavesTheFileAlone) {
     ToolRun r = Tool(args);
     EXPECT_EQ(r.status, 2) << "a usage error: " << r.output;
     EXPECT_NE(r.output.find(c.mentions), std::string::npos) << r.output;
-    EXPECT_EQ(ReadBytes(f.optPath), SampleOpt());
+    EXPECT_EQ(ReadFile(f.optPath), SampleOpt());
     EXPECT_EQ(FolderEntries(f.dir.path()),
               (std::vector<std::string>{"GameTable.dat", "TAVLO.opt"}));
   }
@@ -164,21 +136,21 @@ TEST(SettingsTool, SetRefusesBadValuesAndLeavesTheFileAlone) {
 TEST(SettingsTool, SetRefusesFilesItCannotChange) {
   FilesGame f(SampleOpt(), SampleTable());
   Bytes shortOpt(100, 0x42);
-  WriteBytes(f.optPath, shortOpt);
+  WriteFile(f.optPath, shortOpt);
   for (const std::string& path : {f.optPath, f.tablePath, f.dir.File("missing.opt")}) {
     SCOPED_TRACE(path);
     ToolRun r = Tool({"set", path, "betUnit=5"});
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_NE(r.output.find(path), std::string::npos) << r.output;
   }
-  EXPECT_EQ(ReadBytes(f.optPath), shortOpt);
-  EXPECT_EQ(ReadBytes(f.tablePath), SampleTable());
+  EXPECT_EQ(ReadFile(f.optPath), shortOpt);
+  EXPECT_EQ(ReadFile(f.tablePath), SampleTable());
 }
 
 TEST(SettingsTool, ShowNamesEveryField) {
   FilesGame f(SampleOpt(), SampleTable());
   Bytes renamed = SampleTable();
-  WriteBytes(f.dir.File("copy.rec"), renamed);  // recognised by its size
+  WriteFile(f.dir.File("copy.rec"), renamed);  // recognised by its size
 
   ToolRun opt = Tool({"show", f.optPath, "--code-page", "1252"});
   ASSERT_EQ(opt.status, 0) << opt.output;
@@ -228,12 +200,12 @@ TEST(SettingsTool, SetRefusesUnplayableSettingsUnlessForced) {
   EXPECT_EQ(r.status, 1) << r.output;
   for (const char* why : {"betUnit is 0: no stake can be placed", "oddsSet[4] is -8", "--force"})
     EXPECT_NE(r.output.find(why), std::string::npos) << r.output;
-  EXPECT_EQ(ReadBytes(f.optPath), SampleOpt());
+  EXPECT_EQ(ReadFile(f.optPath), SampleOpt());
 
   r = Tool({"set", f.optPath, "betUnit=0", "--force"});
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_NE(r.output.find("warning: betUnit is 0"), std::string::npos) << r.output;
-  Bytes written = ReadBytes(f.optPath);
+  Bytes written = ReadFile(f.optPath);
   ASSERT_EQ(written.size(), kSettingsFileSize);
   EXPECT_EQ(written[opt_offset::kBetUnit], 0);
 }
@@ -241,13 +213,13 @@ TEST(SettingsTool, SetRefusesUnplayableSettingsUnlessForced) {
 TEST(SettingsTool, InitForceReplacesOnlyFilesOfTheirKind) {
   FilesGame f(SampleOpt(), SampleTable());
   const Bytes big(4096, 0x41);
-  WriteBytes(f.optPath, big);  // not a settings file, though it has the name
+  WriteFile(f.optPath, big);  // not a settings file, though it has the name
   ToolRun r = Tool({"init", f.dir.path(), "--force"});
   EXPECT_EQ(r.status, 1) << r.output;
   EXPECT_NE(r.output.find("4096 bytes long, not a settings file"), std::string::npos) << r.output;
-  EXPECT_EQ(ReadBytes(f.optPath), big);
-  EXPECT_NE(ReadBytes(f.tablePath), SampleTable()) << "the record of the right size is replaced";
-  EXPECT_EQ(ReadBytes(f.tablePath).size(), kGameTableFileSize);
+  EXPECT_EQ(ReadFile(f.optPath), big);
+  EXPECT_NE(ReadFile(f.tablePath), SampleTable()) << "the record of the right size is replaced";
+  EXPECT_EQ(ReadFile(f.tablePath).size(), kGameTableFileSize);
 }
 
 }  // namespace

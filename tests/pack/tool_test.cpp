@@ -1,6 +1,5 @@
 // The tavlo-pack tool, run as the build and an operator run it.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 
@@ -10,51 +9,13 @@
 namespace tavlo::test {
 namespace {
 
-struct ToolRun {
-  int status = -1;
-  std::string output;  // stdout and stderr together
-};
-
-std::string Quote(const std::string& s) {
-  std::string q(1, '\'');
-  for (char c : s) {
-    if (c == '\'')
-      q.append("'\\''");
-    else
-      q.push_back(c);
-  }
-  q.push_back('\'');
-  return q;
-}
-
-std::string ToolPath() {
-  std::string path(TAVLO_BINARY_DIR);
-  path.append("/bin/tavlo-pack");
-  return path;
-}
-
-ToolRun Tool(const std::vector<std::string>& args) {
-  std::string cmd = Quote(ToolPath());
-  for (const auto& a : args) {
-    cmd.push_back(' ');
-    cmd += Quote(a);
-  }
-  cmd += " 2>&1";
-  ToolRun r;
-  FILE* f = popen(cmd.c_str(), "r");
-  if (!f) return r;
-  char buf[512];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, f)) > 0) r.output.append(buf, n);
-  int st = pclose(f);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
+ToolRun Tool(const std::vector<std::string>& args) { return RunTool("tavlo-pack", args); }
 
 class PackTool : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(std::filesystem::exists(ToolPath())) << "build the tavlo-pack tool first";
+    ASSERT_TRUE(std::filesystem::exists(ToolPath("tavlo-pack")))
+        << "build the tavlo-pack tool first";
   }
   ScratchDir dir;
   std::string File(const std::string& name, const std::vector<uint8_t>& bytes) {

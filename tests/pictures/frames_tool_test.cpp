@@ -1,7 +1,6 @@
 // The tavlo-frames tool, run as a person runs it, on a pack made of the
 // synthetic sheets.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <array>
@@ -15,22 +14,7 @@
 namespace tavlo {
 namespace {
 
-struct ToolRun {
-  int status;
-  std::string output;
-};
-
-ToolRun RunTool(const std::string& args) {
-  const std::string cmd = std::string(TAVLO_BINARY_DIR) + "/bin/tavlo-frames " + args + " 2>&1";
-  ToolRun r{-1, ""};
-  FILE* f = popen(cmd.c_str(), "r");
-  if (!f) return r;
-  std::array<char, 512> buf;
-  while (fgets(buf.data(), static_cast<int>(buf.size()), f)) r.output += buf.data();
-  const int st = pclose(f);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
+test::ToolRun Frames(const std::string& args) { return test::RunToolLine("tavlo-frames", args); }
 
 // Width and height from a PNG's header, or 0 x 0 if it is not one.
 std::pair<uint32_t, uint32_t> PngSize(const std::vector<uint8_t>& b) {
@@ -80,8 +64,8 @@ struct FramesToolTest : ::testing::Test {
 };
 
 TEST_F(FramesToolTest, WritesTheChosenFramesAsPictures) {
-  const ToolRun r = RunTool("--pack " + pack + " --opt " + opt + " --out " + dir.File("out") +
-                            " --frames 40,1,400 --seed 3");
+  const test::ToolRun r = Frames("--pack " + pack + " --opt " + opt + " --out " + dir.File("out") +
+                                 " --frames 40,1,400 --seed 3");
   ASSERT_EQ(r.status, 0) << r.output;
   for (const char* name : {"frame-00001.png", "frame-00040.png", "frame-00400.png"}) {
     SCOPED_TRACE(name);
@@ -115,7 +99,7 @@ TEST_F(FramesToolTest, RefusesBadArguments) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);
-    const ToolRun r = RunTool(c.args);
+    const test::ToolRun r = Frames(c.args);
     EXPECT_EQ(r.status, c.status) << r.output;
     EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
   }

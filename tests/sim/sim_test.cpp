@@ -1,6 +1,5 @@
 // The simulator, run as the operator runs it.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,8 +16,6 @@
 namespace tavlo::test {
 namespace {
 
-const std::string kSim = std::string(TAVLO_BINARY_DIR) + "/bin/tavlo-sim";
-
 // The default settings with a short take target, so that small runs
 // complete controller cycles.
 Settings WorkingSettings() {
@@ -32,34 +29,9 @@ std::vector<uint8_t> OptBytes(const Settings& s) {
   return {b.begin(), b.end()};
 }
 
-void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
-}
-
-std::vector<uint8_t> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-struct Result {
-  int status = -1;
-  std::string out;
-};
-
 // Runs the simulator with the arguments; stderr joins stdout when asked.
-Result RunSim(const std::string& args, bool withStderr = false) {
-  const std::string cmd = kSim + " " + args + (withStderr ? " 2>&1" : " 2>/dev/null");
-  Result r;
-  FILE* f = popen(cmd.c_str(), "r");
-  if (!f) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, f)) > 0) r.out.append(buf, n);
-  const int st = pclose(f);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
+ToolRun RunSim(const std::string& args, bool withStderr = false) {
+  return RunToolLine("tavlo-sim", args, withStderr ? Stderr::Joined : Stderr::Dropped);
 }
 
 // A number field of the report's JSON object; NaN when it is missing.
@@ -84,30 +56,30 @@ TEST_F(Sim, EveryStrategyAndSeedRunsCleanAndAddsUp) {
   for (const char* strategy : {"random", "favourite", "longshot", "cover"}) {
     for (int seed : {1, 2, 99}) {
       SCOPED_TRACE(std::string(strategy) + " seed " + std::to_string(seed));
-      const Result r = RunSim("--opt " + opt + " --rounds 150 --seed " + std::to_string(seed) +
-                              " --strategy " + strategy + " --json --jobs 1");
-      ASSERT_EQ(r.status, 0) << r.out;
-      EXPECT_EQ(Field(r.out, "rounds"), 150);
-      EXPECT_EQ(Field(r.out, "invariant_violations"), 0);
+      const ToolRun r = RunSim("--opt " + opt + " --rounds 150 --seed " + std::to_string(seed) +
+                               " --strategy " + strategy + " --json --jobs 1");
+      ASSERT_EQ(r.status, 0) << r.output;
+      EXPECT_EQ(Field(r.output, "rounds"), 150);
+      EXPECT_EQ(Field(r.output, "invariant_violations"), 0);
       // Every race finished, and well within the simulator's own limit.
-      EXPECT_GT(Field(r.out, "min"), 500);
-      EXPECT_LT(Field(r.out, "max"), 1200);
+      EXPECT_GT(Field(r.output, "min"), 500);
+      EXPECT_LT(Field(r.output, "max"), 1200);
       // The controller's promises hold in every race: the chosen pair comes
       // home, the take phase never overpays while a pair qualifies, and no
       // pair the choice can't pick wins.
-      EXPECT_EQ(Field(r.out, "recorded_pair_is_chosen"), 1.0);
-      EXPECT_EQ(Field(r.out, "chosen_pair_misses"), 0);
-      EXPECT_EQ(Field(r.out, "take_phase_overpaid_races"), 0);
-      EXPECT_EQ(Field(r.out, "high_odds_wins_not_chosen"), 0);
-      EXPECT_EQ(Field(r.out, "high_odds_wins"), 0);
+      EXPECT_EQ(Field(r.output, "recorded_pair_is_chosen"), 1.0);
+      EXPECT_EQ(Field(r.output, "chosen_pair_misses"), 0);
+      EXPECT_EQ(Field(r.output, "take_phase_overpaid_races"), 0);
+      EXPECT_EQ(Field(r.output, "high_odds_wins_not_chosen"), 0);
+      EXPECT_EQ(Field(r.output, "high_odds_wins"), 0);
       // What the player staked and won is exactly what the credits show,
       // counting what restarts put in.
-      const double staked = Field(r.out, "staked");
-      const double won = Field(r.out, "won");
+      const double staked = Field(r.output, "staked");
+      const double won = Field(r.output, "won");
       EXPECT_GT(staked, 0);
-      EXPECT_EQ(staked - won, Field(r.out, "start_credits") - Field(r.out, "end_credits") +
-                                  Field(r.out, "restart_deposits"));
-      EXPECT_NEAR(Field(r.out, "return_to_player"), won / staked, 1e-6);
+      EXPECT_EQ(staked - won, Field(r.output, "start_credits") - Field(r.output, "end_credits") +
+                                  Field(r.output, "restart_deposits"));
+      EXPECT_NEAR(Field(r.output, "return_to_player"), won / staked, 1e-6);
     }
   }
 }
@@ -115,15 +87,16 @@ TEST_F(Sim, EveryStrategyAndSeedRunsCleanAndAddsUp) {
 TEST_F(Sim, SameSeedSameRun) {
   const std::string args =
       "--opt " + opt + " --rounds 120 --seed 5 --strategy random --json --jobs 1";
-  const Result a = RunSim(args);
-  const Result b = RunSim(args);
+  const ToolRun a = RunSim(args);
+  const ToolRun b = RunSim(args);
   ASSERT_EQ(a.status, 0);
   for (const char* key :
        {"staked", "won", "end_credits", "take_to_give", "median", "chosen_pair_misses"})
-    EXPECT_EQ(Field(a.out, key), Field(b.out, key)) << key;
-  const Result c =
+    EXPECT_EQ(Field(a.output, key), Field(b.output, key)) << key;
+  const ToolRun c =
       RunSim("--opt " + opt + " --rounds 120 --seed 6 --strategy random --json --jobs 1");
-  EXPECT_NE(a.out.substr(0, a.out.find("\"seconds\"")), c.out.substr(0, c.out.find("\"seconds\"")));
+  EXPECT_NE(a.output.substr(0, a.output.find("\"seconds\"")),
+            c.output.substr(0, c.output.find("\"seconds\"")));
 }
 
 TEST_F(Sim, OnlyReadsTheFileWhateverItsName) {
@@ -131,9 +104,9 @@ TEST_F(Sim, OnlyReadsTheFileWhateverItsName) {
   std::filesystem::copy_file(opt, other);
   const std::vector<uint8_t> before = ReadFile(opt);
   for (const std::string& path : {opt, other}) {
-    const Result r = RunSim("--opt '" + path + "' --rounds 30 --seed 3 --strategy cover --jobs 1");
+    const ToolRun r = RunSim("--opt '" + path + "' --rounds 30 --seed 3 --strategy cover --jobs 1");
     EXPECT_EQ(r.status, 0) << path;
-    EXPECT_NE(r.out.find("Return to player"), std::string::npos);
+    EXPECT_NE(r.output.find("Return to player"), std::string::npos);
   }
   EXPECT_EQ(ReadFile(opt), before);
   EXPECT_EQ(ReadFile(other), before);
@@ -148,14 +121,14 @@ TEST_F(Sim, RestartsWhenThePlayerCanNoLongerRace) {
   s.payoutPercent = 0;
   s.minRoundBet = 2000;
   WriteFile(opt, OptBytes(s));
-  const Result r =
+  const ToolRun r =
       RunSim("--opt " + opt + " --rounds 200 --seed 8 --strategy favourite --json --jobs 1");
-  ASSERT_EQ(r.status, 0) << r.out;
-  EXPECT_GT(Field(r.out, "restarts"), 0);
-  EXPECT_EQ(Field(r.out, "rounds"), 200);
-  EXPECT_EQ(Field(r.out, "staked") - Field(r.out, "won"), Field(r.out, "start_credits") -
-                                                              Field(r.out, "end_credits") +
-                                                              Field(r.out, "restart_deposits"));
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_GT(Field(r.output, "restarts"), 0);
+  EXPECT_EQ(Field(r.output, "rounds"), 200);
+  EXPECT_EQ(Field(r.output, "staked") - Field(r.output, "won"),
+            Field(r.output, "start_credits") - Field(r.output, "end_credits") +
+                Field(r.output, "restart_deposits"));
 }
 
 // Stored progress near the 32-bit limit and a take target that is never
@@ -169,11 +142,11 @@ TEST_F(Sim, RestartsNearTheLimitOfTheControllerRunClean) {
   c.takenSoFar = 2147400000;
   const SettingsBytes b = EncodeSettingsFile(1252, s, RoundRecord{}, c);
   WriteFile(opt, {b.begin(), b.end()});
-  const Result r = RunSim("--opt " + opt + " --rounds 200 --seed 8 --strategy favourite --json");
-  ASSERT_EQ(r.status, 0) << r.out;
-  EXPECT_GT(Field(r.out, "restarts"), 10);
-  EXPECT_EQ(Field(r.out, "rounds"), 200);
-  EXPECT_EQ(Field(r.out, "invariant_violations"), 0);
+  const ToolRun r = RunSim("--opt " + opt + " --rounds 200 --seed 8 --strategy favourite --json");
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_GT(Field(r.output, "restarts"), 10);
+  EXPECT_EQ(Field(r.output, "rounds"), 200);
+  EXPECT_EQ(Field(r.output, "invariant_violations"), 0);
 }
 
 TEST_F(Sim, BadArgumentsAndFilesGetAClearMessage) {
@@ -213,9 +186,9 @@ TEST_F(Sim, BadArgumentsAndFilesGetAClearMessage) {
       {"--exhaustive --rounds 5", 2, "--exhaustive takes only --jobs and --json"},
   };
   for (const Case& c : cases) {
-    const Result r = RunSim(c.args, true);
-    EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.out;
-    EXPECT_NE(r.out.find(c.message), std::string::npos) << c.args << "\n" << r.out;
+    const ToolRun r = RunSim(c.args, true);
+    EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << "\n" << r.output;
   }
   EXPECT_EQ(RunSim("--help").status, 0);
 }
@@ -247,15 +220,15 @@ TEST_F(Sim, MemoAndEveryFrameGiveTheSameRun) {
         SCOPED_TRACE(args);
         // Filled on demand, except once filled whole on three threads.
         const std::string jobs = ++runs == 5 ? " --jobs 3" : " --jobs 1";
-        const Result memo = RunSim(args + jobs);
-        const Result frames = RunSim(args + " --no-memo");
-        ASSERT_EQ(memo.status, 0) << memo.out;
-        ASSERT_EQ(frames.status, 0) << frames.out;
-        EXPECT_EQ(Untimed(memo.out), Untimed(frames.out));
-        EXPECT_EQ(Field(memo.out, "recorded_pair_is_chosen"), 1.0);
-        EXPECT_EQ(Field(memo.out, "take_phase_overpaid_races"), 0);
-        EXPECT_EQ(Field(memo.out, "high_odds_wins_not_chosen"), 0);
-        restarted += static_cast<int64_t>(Field(memo.out, "restarts"));
+        const ToolRun memo = RunSim(args + jobs);
+        const ToolRun frames = RunSim(args + " --no-memo");
+        ASSERT_EQ(memo.status, 0) << memo.output;
+        ASSERT_EQ(frames.status, 0) << frames.output;
+        EXPECT_EQ(Untimed(memo.output), Untimed(frames.output));
+        EXPECT_EQ(Field(memo.output, "recorded_pair_is_chosen"), 1.0);
+        EXPECT_EQ(Field(memo.output, "take_phase_overpaid_races"), 0);
+        EXPECT_EQ(Field(memo.output, "high_odds_wins_not_chosen"), 0);
+        restarted += static_cast<int64_t>(Field(memo.output, "restarts"));
       }
     }
   }
@@ -263,24 +236,24 @@ TEST_F(Sim, MemoAndEveryFrameGiveTheSameRun) {
 }
 
 TEST_F(Sim, ExhaustiveRunLeavesNoRaceMissed) {
-  const Result r = RunSim("--exhaustive --json --jobs 4");
-  ASSERT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(Field(r.out, "races"), 468750);
-  EXPECT_EQ(Field(r.out, "unfinished"), 0);
-  EXPECT_EQ(Field(r.out, "look_ahead_misses"), 0);
+  const ToolRun r = RunSim("--exhaustive --json --jobs 4");
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(Field(r.output, "races"), 468750);
+  EXPECT_EQ(Field(r.output, "unfinished"), 0);
+  EXPECT_EQ(Field(r.output, "look_ahead_misses"), 0);
   // The designed steering alone misses some races; each is mended either
   // by the other order or by new paces.
-  const double misses = Field(r.out, "designed_misses");
+  const double misses = Field(r.output, "designed_misses");
   EXPECT_GT(misses, 0);
   EXPECT_LT(misses, 468750 / 100);
-  EXPECT_EQ(misses, Field(r.out, "swap_mends") + Field(r.out, "redraw_inputs"));
-  EXPECT_GE(Field(r.out, "search_bound"), 1);
-  EXPECT_GT(Field(r.out, "min"), 500);
-  EXPECT_LE(Field(r.out, "min"), Field(r.out, "median"));
-  EXPECT_LE(Field(r.out, "median"), Field(r.out, "max"));
-  EXPECT_LT(Field(r.out, "max"), 1200);
-  const Result text = RunSim("--exhaustive --jobs 4");
-  EXPECT_NE(text.out.find("After the look-ahead misses 0"), std::string::npos) << text.out;
+  EXPECT_EQ(misses, Field(r.output, "swap_mends") + Field(r.output, "redraw_inputs"));
+  EXPECT_GE(Field(r.output, "search_bound"), 1);
+  EXPECT_GT(Field(r.output, "min"), 500);
+  EXPECT_LE(Field(r.output, "min"), Field(r.output, "median"));
+  EXPECT_LE(Field(r.output, "median"), Field(r.output, "max"));
+  EXPECT_LT(Field(r.output, "max"), 1200);
+  const ToolRun text = RunSim("--exhaustive --jobs 4");
+  EXPECT_NE(text.output.find("After the look-ahead misses 0"), std::string::npos) << text.output;
 }
 
 std::vector<std::string> Listing(const std::string& folder) {
@@ -293,14 +266,14 @@ std::vector<std::string> Listing(const std::string& folder) {
 
 TEST_F(Sim, PlotsAPictureOrAnSvg) {
   const std::string run = "--opt " + opt + " --rounds 300 --seed 4 --strategy random --jobs 1";
-  const Result png = RunSim(run + " --json --plot " + dir.File("run.png"));
-  ASSERT_EQ(png.status, 0) << png.out;
-  EXPECT_EQ(Field(png.out, "rounds"), 300);
+  const ToolRun png = RunSim(run + " --json --plot " + dir.File("run.png"));
+  ASSERT_EQ(png.status, 0) << png.output;
+  EXPECT_EQ(Field(png.output, "rounds"), 300);
   const std::vector<uint8_t> bytes = ReadFile(dir.File("run.png"));
   ASSERT_GT(bytes.size(), 8000u);
   EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "\x89PNG");
-  const Result svg = RunSim(run + " --plot " + dir.File("run.SVG"));
-  ASSERT_EQ(svg.status, 0) << svg.out;
+  const ToolRun svg = RunSim(run + " --plot " + dir.File("run.SVG"));
+  ASSERT_EQ(svg.status, 0) << svg.output;
   const std::vector<uint8_t> text = ReadFile(dir.File("run.SVG"));
   const std::string s(text.begin(), text.end());
   EXPECT_NE(s.find("<svg"), std::string::npos);
@@ -335,11 +308,11 @@ TEST_F(Sim, APlotThatCannotBeWrittenStopsBeforeTheRun) {
   const std::vector<std::string> before = Listing(dir.path());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.plot);
-    const Result quiet = RunSim(run + " --plot " + c.plot);
+    const ToolRun quiet = RunSim(run + " --plot " + c.plot);
     EXPECT_EQ(quiet.status, 2);
-    EXPECT_EQ(quiet.out, "") << "no report on an error";
-    const Result r = RunSim(run + " --plot " + c.plot, true);
-    EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+    EXPECT_EQ(quiet.output, "") << "no report on an error";
+    const ToolRun r = RunSim(run + " --plot " + c.plot, true);
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
   }
   EXPECT_EQ(Listing(dir.path()), before);
   EXPECT_TRUE(Listing(locked).empty());

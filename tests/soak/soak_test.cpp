@@ -22,10 +22,8 @@ TEST(Soak, TenThousandRoundsOfRandomClicks) {
   ScratchDir dir(std::filesystem::is_directory("/dev/shm", ec)
                      ? "/dev/shm"
                      : std::filesystem::temp_directory_path().string());
-  ASSERT_EQ(std::system(("\"" TAVLO_BINARY_DIR "/bin/tavlo-settings\" init \"" + dir.path() +
-                         "\" > /dev/null")
-                            .c_str()),
-            0);
+  const ToolRun init = RunTool("tavlo-settings", {"init", dir.path()});
+  ASSERT_EQ(init.status, 0) << init.output;
   TestGame t;
   t.p.programFolder = dir.path();
   t.p.keepPresented = false;

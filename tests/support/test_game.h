@@ -3,12 +3,15 @@
 //   wrapper between them that can make any call fail.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "platform/fault_injection.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/scratch_folder.h"
 #include "shell/shell.h"
 
 namespace tavlo {
@@ -32,22 +35,32 @@ struct TestGame {
   TestGame() { SeedRandomWith(g.rng, 12345); }
 };
 
-// A fresh empty folder under the system's temporary folder, removed with
-// everything in it when the value goes.
-class ScratchDir {
+// A fresh empty folder under the system's temporary folder, or under the
+// given one (e.g. a memory file system for tests that save thousands of
+// times); removed with everything in it when the value goes. Throws when it
+// cannot be made.
+class ScratchDir : public ScratchFolder {
  public:
-  ScratchDir();
-  // Under the given folder instead (e.g. a memory file system for tests that
-  // save thousands of times).
-  explicit ScratchDir(const std::string& base);
-  ~ScratchDir();
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  const std::string& path() const { return path_; }  // with a trailing "/"
-  std::string File(const std::string& name) const { return path_ + name; }
-
- private:
-  std::string path_;
+  explicit ScratchDir(const std::string& base = "");
 };
+
+// Whole files as bytes.
+void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
+std::vector<uint8_t> ReadFile(const std::string& path);
+
+// A built tool of the build's bin folder, run as a person runs it: its exit
+// status (-1 when it did not exit) and what it printed.
+struct ToolRun {
+  int status = -1;
+  std::string output;
+};
+enum class Stderr { Joined, Dropped };
+std::string ToolPath(const std::string& tool);
+// Each argument is passed as one word, whatever it holds.
+ToolRun RunTool(const std::string& tool, const std::vector<std::string>& args,
+                Stderr err = Stderr::Joined);
+// The arguments as a shell splits them.
+ToolRun RunToolLine(const std::string& tool, const std::string& arguments,
+                    Stderr err = Stderr::Joined);
 
 }  // namespace tavlo::test

@@ -25,6 +25,7 @@
 #include "pack/pack.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/safe_file.h"
+#include "platform/scratch_folder.h"
 #include "shell/shell.h"
 
 namespace fs = std::filesystem;
@@ -113,28 +114,6 @@ bool ParseArgs(int argc, char** argv, Options& o, std::string& error) {
   }
   return true;
 }
-
-// A scratch folder holding copies of the files the game reads beside itself.
-class Scratch {
- public:
-  bool Make(std::string& error) {
-    std::string templ = (fs::temp_directory_path() / "tavlo-frames-XXXXXX").string();
-    if (!mkdtemp(templ.data())) {
-      error = "cannot make a scratch folder";
-      return false;
-    }
-    path_ = templ;
-    return true;
-  }
-  ~Scratch() {
-    std::error_code ec;
-    if (!path_.empty()) fs::remove_all(path_, ec);
-  }
-  std::string Folder() const { return path_ + "/"; }
-
- private:
-  std::string path_;
-};
 
 bool CopyInto(const std::string& from, const std::string& to, std::string& error) {
   std::error_code ec;
@@ -248,12 +227,13 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  Scratch scratch;
-  if (!scratch.Make(error)) {
-    std::fprintf(stderr, "tavlo-frames: %s\n", error.c_str());
+  // Holds copies of the files the game reads beside itself.
+  const ScratchFolder scratch("tavlo-frames");
+  if (!scratch.made()) {
+    std::fprintf(stderr, "tavlo-frames: cannot make a scratch folder\n");
     return 1;
   }
-  const std::string folder = scratch.Folder();
+  const std::string& folder = scratch.path();
   std::string table = o.table;
   if (table.empty()) table = (fs::path(o.opt).parent_path() / kGameTableFileName).string();
   // Checked before they are copied, so a message names the user's files

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <numeric>
 #include <sstream>
 #include <system_error>
@@ -17,6 +18,7 @@
 #include "game/race_table.h"
 #include "platform/fault_injection.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/scratch_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -42,12 +44,6 @@ int32_t Below(Rng& rng, int32_t n) {
 // own, where the game's reader finds it under its name; removed at the end.
 class FileFolder {
  public:
-  ~FileFolder() {
-    if (!scratch_.empty()) {
-      std::error_code ec;
-      fs::remove_all(scratch_, ec);
-    }
-  }
   bool Prepare(const std::string& path, std::string& error) {
     std::error_code ec;
     const fs::path p(path);
@@ -60,15 +56,12 @@ class FileFolder {
       folder_ = p.has_parent_path() ? p.parent_path().string() + "/" : "./";
       return true;
     }
-    std::string templ = (fs::temp_directory_path(ec) / "tavlo-sim-XXXXXX").string();
-    std::vector<char> buf(templ.begin(), templ.end());
-    buf.push_back('\0');
-    if (ec || !mkdtemp(buf.data())) {
+    scratch_ = std::make_unique<ScratchFolder>("tavlo-sim");
+    if (!scratch_->made()) {
       error = "cannot make a scratch folder for a copy of " + path;
       return false;
     }
-    scratch_ = buf.data();
-    folder_ = scratch_ + "/";
+    folder_ = scratch_->path();
     if (!fs::copy_file(p, fs::path(folder_) / kSettingsFileName, ec)) {
       error = "cannot copy " + path + ": " + ec.message();
       return false;
@@ -79,7 +72,7 @@ class FileFolder {
 
  private:
   std::string folder_;
-  std::string scratch_;
+  std::unique_ptr<ScratchFolder> scratch_;  // only for a file under another name
 };
 
 class Simulation {

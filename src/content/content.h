@@ -83,6 +83,15 @@ constexpr std::array<Span, 6> kBoardColumns{
 constexpr std::array<Span, 6> kBoardRows{
     {{0, 0}, {202, 237}, {240, 275}, {277, 311}, {314, 349}, {357, 385}}};
 
+// Where each pair's odds stand on the board page, by PairIndex: right edge
+// and top, in board-page pixels (entry 0 unused).
+struct FigurePoint {
+  int16_t x, y;
+};
+constexpr FigurePoint kBoardFigures[16] = {
+    {0, 0},     {96, 162},  {161, 162}, {224, 162}, {288, 162}, {352, 162}, {96, 192},  {161, 192},
+    {224, 192}, {288, 192}, {96, 222},  {161, 222}, {224, 222}, {96, 251},  {161, 251}, {96, 281}};
+
 // --- the gate ---
 // The horses' start points, horse 1..6 (entry 0 unused): world x, screen y.
 struct GatePoint {

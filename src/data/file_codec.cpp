@@ -26,22 +26,14 @@ void DecodeSettingsFile(const SettingsBytes& bytes, int codePage, Settings& s, R
   SettingsImage o{s, r, c};
   for (const SettingsField& f : kSettingsFields) {
     const uint8_t* at = bytes.data() + f.offset;
-    switch (f.kind) {
-      case FieldKind::Message:
-        std::copy(at, at + kMessageBytes, o.settings.marqueeRaw.begin());
-        o.settings.marqueeMessage =
-            AnsiToUtf8(codePage, o.settings.marqueeRaw.data(), o.settings.marqueeRaw.size());
-        continue;
-      case FieldKind::Int16:
-        f.set(o, 1, LoadI16LE(at));
-        continue;
-      case FieldKind::Int32:
-      case FieldKind::Odds:
-        break;
+    if (f.kind == FieldKind::Message) {
+      std::copy(at, at + kMessageBytes, o.settings.marqueeRaw.begin());
+      o.settings.marqueeMessage =
+          AnsiToUtf8(codePage, o.settings.marqueeRaw.data(), o.settings.marqueeRaw.size());
+      continue;
     }
-    const size_t size = FieldSize(f.kind);
-    for (size_t k = 1; k <= f.count; ++k, at += size) {
-      f.set(o, k, LoadI32LE(at));
+    for (size_t k = 1; k <= f.count; ++k, at += FieldSize(f.kind)) {
+      f.set(o, k, f.kind == FieldKind::Int16 ? LoadI16LE(at) : LoadI32LE(at));
       if (f.kind == FieldKind::Odds) o.settings.oddsSet[k].spare = {at[4], at[5]};
     }
   }
@@ -56,25 +48,20 @@ SettingsBytes EncodeSettingsFile(int codePage, const Settings& s, const RoundRec
   SettingsBytes bytes{};
   for (const SettingsField& f : kSettingsFields) {
     uint8_t* at = bytes.data() + f.offset;
-    switch (f.kind) {
-      case FieldKind::Message: {
-        const bool unchanged =
-            s.marqueeMessage == AnsiToUtf8(codePage, s.marqueeRaw.data(), s.marqueeRaw.size());
-        const MessageBytes message =
-            unchanged ? s.marqueeRaw : FitMessage(codePage, s.marqueeMessage).bytes;
-        std::copy(message.begin(), message.end(), at);
-        continue;
-      }
-      case FieldKind::Int16:
-        StoreI16LE(at, static_cast<int16_t>(f.get(o, 1)));
-        continue;
-      case FieldKind::Int32:
-      case FieldKind::Odds:
-        break;
+    if (f.kind == FieldKind::Message) {
+      const bool unchanged =
+          s.marqueeMessage == AnsiToUtf8(codePage, s.marqueeRaw.data(), s.marqueeRaw.size());
+      const MessageBytes message =
+          unchanged ? s.marqueeRaw : FitMessage(codePage, s.marqueeMessage).bytes;
+      std::copy(message.begin(), message.end(), at);
+      continue;
     }
-    const size_t size = FieldSize(f.kind);
-    for (size_t k = 1; k <= f.count; ++k, at += size) {
-      StoreI32LE(at, static_cast<int32_t>(f.get(o, k)));
+    for (size_t k = 1; k <= f.count; ++k, at += FieldSize(f.kind)) {
+      const int64_t v = f.get(o, k);
+      if (f.kind == FieldKind::Int16)
+        StoreI16LE(at, static_cast<int16_t>(v));
+      else
+        StoreI32LE(at, static_cast<int32_t>(v));
       if (f.kind == FieldKind::Odds) {
         at[4] = s.oddsSet[k].spare[0];
         at[5] = s.oddsSet[k].spare[1];

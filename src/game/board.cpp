@@ -10,27 +10,8 @@ namespace tavlo {
 
 namespace {
 
-// Where each pair's odds stand on the board page: right edge and top; the
-// stake goes 15 pixels below.
-struct CellPoint {
-  int16_t x, y;
-};
-constexpr std::array<CellPoint, 16> kCells{{{0, 0},
-                                            {96, 162},
-                                            {161, 162},
-                                            {224, 162},
-                                            {288, 162},
-                                            {352, 162},
-                                            {96, 192},
-                                            {161, 192},
-                                            {224, 192},
-                                            {288, 192},
-                                            {96, 222},
-                                            {161, 222},
-                                            {224, 222},
-                                            {96, 251},
-                                            {161, 251},
-                                            {96, 281}}};
+// The stake goes 15 pixels below the pair's odds.
+using content::kBoardFigures;
 constexpr int16_t kStakeBelow = 15;
 
 // Tops of the result rows on the board page, newest first.
@@ -92,10 +73,11 @@ void DrawBoardPage(Game& g) {
   const Accounts& a = g.accounts;
   DrawPageFrame(g, 0, 60);
   for (size_t k = 1; k <= 15; ++k)
-    DrawNumber(g, a.odds[k], ScreenX(g, kCells[k].x), ScreenY(g, kCells[k].y), 0);
+    DrawNumber(g, a.odds[k], ScreenX(g, kBoardFigures[k].x), ScreenY(g, kBoardFigures[k].y), 0);
   for (size_t k = 1; k <= 15; ++k)
     if (a.bets[k] > 0)
-      DrawNumber(g, a.bets[k], ScreenX(g, kCells[k].x), ScreenY(g, kCells[k].y + kStakeBelow), 3);
+      DrawNumber(g, a.bets[k], ScreenX(g, kBoardFigures[k].x),
+                 ScreenY(g, kBoardFigures[k].y + kStakeBelow), 3);
   DrawForecast(g, a.forecast, 0);
   for (int r = 1; r <= 5; ++r)
     if (g.record.resultHistory[static_cast<size_t>(r)] > 0) DrawResultRow(g, r, 0);
@@ -107,12 +89,12 @@ void DrawRecapPage(Game& g) {
   DrawPageFrame(g, kRecapOffset, 75);
   for (size_t k = 1; k <= 15; ++k)
     if (blinkOn || static_cast<int32_t>(k) != rec.lastWinningPair)
-      DrawNumber(g, rec.lastOdds[k], ScreenX(g, kCells[k].x),
-                 ScreenY(g, kCells[k].y + kRecapOffset), 0);
+      DrawNumber(g, rec.lastOdds[k], ScreenX(g, kBoardFigures[k].x),
+                 ScreenY(g, kBoardFigures[k].y + kRecapOffset), 0);
   for (size_t k = 1; k <= 15; ++k)
     if (rec.lastBets[k] > 0)
-      DrawNumber(g, rec.lastBets[k], ScreenX(g, kCells[k].x),
-                 ScreenY(g, kCells[k].y + kStakeBelow + kRecapOffset), 3);
+      DrawNumber(g, rec.lastBets[k], ScreenX(g, kBoardFigures[k].x),
+                 ScreenY(g, kBoardFigures[k].y + kStakeBelow + kRecapOffset), 3);
   DrawForecast(g, rec.lastForecast, kRecapOffset);
   // The newest row is the race just run: it blinks with the winning odds.
   for (int r = 1; r <= 5; ++r)

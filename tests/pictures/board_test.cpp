@@ -25,26 +25,7 @@ struct PicturesTest : ::testing::Test {
   PicturesTest() { test::UseSyntheticSheets(t.g); }
 };
 
-// Right edge and top of each pair's odds on the board page.
-struct Cell {
-  int x, y;
-};
-constexpr std::array<Cell, 16> kCells{{{0, 0},
-                                       {96, 162},
-                                       {161, 162},
-                                       {224, 162},
-                                       {288, 162},
-                                       {352, 162},
-                                       {96, 192},
-                                       {161, 192},
-                                       {224, 192},
-                                       {288, 192},
-                                       {96, 222},
-                                       {161, 222},
-                                       {224, 222},
-                                       {96, 251},
-                                       {161, 251},
-                                       {96, 281}}};
+using content::kBoardFigures;
 
 TEST_F(PicturesTest, NumbersAreRightAlignedDigitByDigit) {
   struct Case {
@@ -116,7 +97,7 @@ TEST_F(PicturesTest, BoardPageLayout) {
     a.odds[k] = 8;  // the only 8 of style 0 on the page
     test::ClearBackBuffer(t.g);
     DrawBoardPage(t.g);
-    EXPECT_EQ(Extent(t.g, Digit(0, 8)), Box(kCells[k].x - 16, kCells[k].y, 16, 15));
+    EXPECT_EQ(Extent(t.g, Digit(0, 8)), Box(kBoardFigures[k].x - 16, kBoardFigures[k].y, 16, 15));
   }
 
   EXPECT_EQ(RegionAt(t.g, 0, 0), "data 0,0");

@@ -57,16 +57,7 @@ struct Round {
     ResetRound(g);
   }
   // A cursor point over a board cell, in screen pixels.
-  void PointAt(int32_t cell) {
-    for (int32_t y = 0; y < 480; ++y)
-      for (int32_t x = 0; x < 640; ++x)
-        if (CellAtPoint(g, x, y) == cell) {
-          t.p.cursorX = x;
-          t.p.cursorY = y;
-          return;
-        }
-    FAIL() << "no point over cell " << cell;
-  }
+  void PointAt(int32_t cell) { ASSERT_TRUE(test::PointAtCell(t, cell)) << "cell " << cell; }
   void Pass() {
     ++pass;
     PollBoardPointer(g);

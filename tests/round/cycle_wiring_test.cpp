@@ -27,18 +27,7 @@ struct WiringTest : testing::Test {
     g.cycle.roundState = RoundState::Betting;
   }
   // Puts the pointer over a board cell (screen pixels).
-  void PointAt(int32_t cell) {
-    for (int32_t y = 0; y < 480; ++y) {
-      for (int32_t x = 0; x < 640; ++x) {
-        if (CellAtPoint(g, x, y) == cell) {
-          t.p.cursorX = x;
-          t.p.cursorY = y;
-          return;
-        }
-      }
-    }
-    FAIL() << "no point over cell " << cell;
-  }
+  void PointAt(int32_t cell) { ASSERT_TRUE(test::PointAtCell(t, cell)) << "cell " << cell; }
   // One pass of the main loop.
   void Pass() {
     PollBoardPointer(g);

@@ -7,7 +7,20 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "content/content.h"
+
 namespace tavlo::test {
+
+bool PointAtCell(TestGame& t, int32_t cell) {
+  for (int32_t y = 0; y < content::kScreenHeight; ++y)
+    for (int32_t x = 0; x < content::kScreenWidth; ++x)
+      if (CellAtPoint(t.g, x, y) == cell) {
+        t.p.cursorX = x;
+        t.p.cursorY = y;
+        return true;
+      }
+  return false;
+}
 
 ScratchDir::ScratchDir(const std::string& base) : ScratchFolder("tavlo-test", base) {
   if (!made()) throw std::runtime_error("cannot make a scratch folder");

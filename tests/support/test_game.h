@@ -35,6 +35,10 @@ struct TestGame {
   TestGame() { SeedRandomWith(g.rng, 12345); }
 };
 
+// Puts the pointer on the first screen point (row by row) over the board
+// cell; false if there is none.
+bool PointAtCell(TestGame& t, int32_t cell);
+
 // A fresh empty folder under the system's temporary folder, or under the
 // given one (e.g. a memory file system for tests that save thousands of
 // times); removed with everything in it when the value goes. Throws when it

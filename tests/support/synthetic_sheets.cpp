@@ -6,7 +6,10 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <tuple>
 #include <vector>
+
+#include "content/content.h"
 
 namespace tavlo::test {
 
@@ -35,17 +38,21 @@ enum : size_t { kBack, kData, kHorse1, kHand = kHorse1 + 6, kNum, kText, kDoor, 
 std::vector<SheetPlan> Plans() {
   std::vector<SheetPlan> p(kSheetCount);
   p[kBack] = {"back", 496, 385, {{0, 0, 496, 349}, {0, 349, 496, 36}}};
-  p[kData] = {
-      "data", 512, 2374, {{0, 0, 496, 88},       {0, 89, 496, 246},     {500, 0, 8, 349},
-                          {0, 335, 512, 103},    {0, 438, 512, 130},    {0, 569, 512, 103},
-                          {0, 672, 512, 150},    {0, 823, 512, 103},    {0, 927, 512, 135},
-                          {0, 1063, 512, 103},   {0, 1166, 512, 142},   {0, 1309, 512, 103},
-                          {0, 1413, 187, 140},   {187, 1413, 192, 140}, {388, 1413, 24, 22},
-                          {413, 1413, 24, 22},   {438, 1413, 24, 22},   {0, 1554, 192, 140},
-                          {199, 1554, 186, 140}, {0, 1695, 512, 101},   {0, 1797, 512, 60},
-                          {220, 1797, 292, 60},  {0, 1859, 512, 101},   {500, 1859, 8, 101},
-                          {0, 1961, 512, 60},    {0, 2022, 512, 101},   {0, 2124, 512, 60},
-                          {500, 2124, 8, 60},    {0, 2186, 255, 188},   {257, 2186, 255, 188}}};
+  // The board pages, then every track piece's rectangle once, by sheet row.
+  p[kData] = {"data", 512, 2374, {{0, 0, 496, 88}, {0, 89, 496, 246}}};
+  std::vector<Area> pieces;
+  for (const auto* list : {&content::kTrackBack, &content::kTrackFront})
+    for (const content::TrackPiece& t : *list)
+      if (t.sheet == content::PieceSheet::Data) pieces.push_back({t.sx, t.sy, t.w, t.h});
+  auto byRow = [](const Area& l, const Area& r) {
+    return std::tie(l.y, l.x, l.w, l.h) < std::tie(r.y, r.x, r.w, r.h);
+  };
+  auto same = [](const Area& l, const Area& r) {
+    return std::tie(l.y, l.x, l.w, l.h) == std::tie(r.y, r.x, r.w, r.h);
+  };
+  std::sort(pieces.begin(), pieces.end(), byRow);
+  pieces.erase(std::unique(pieces.begin(), pieces.end(), same), pieces.end());
+  p[kData].areas.insert(p[kData].areas.end(), pieces.begin(), pieces.end());
   for (size_t h = 1; h <= 6; ++h) {
     SheetPlan& s = p[kHorse1 + h - 1];
     s = {"m" + std::to_string(h), 512, 704, {}};
@@ -55,8 +62,8 @@ std::vector<SheetPlan> Plans() {
   }
   p[kHand] = {"hand", 100, 126, {}};
   for (int16_t h = 0; h < 6; ++h)
-    for (Area a : {Area{0, 0, 30, 15}, Area{31, 0, 16, 7}, Area{47, 0, 38, 8}, Area{86, 0, 14, 21}})
-      p[kHand].areas.push_back({a.x, int16_t(21 * h), a.w, a.h});
+    for (const content::DriveOverlay& o : content::kDriveOverlays)
+      p[kHand].areas.push_back({o.sx, int16_t(21 * h), o.w, o.h});
   p[kNum] = {"num", 327, 117, {}};
   for (int16_t d = 0; d < 10; ++d) p[kNum].areas.push_back({int16_t(4 + 32 * d), 0, 32, 40});
   for (int16_t x : {1, 50, 99, 148, 197, 246}) p[kNum].areas.push_back({x, 43, 48, 74});

@@ -147,6 +147,19 @@ struct TrackPiece {
 using Art = PieceArt;
 using PS = PieceSheet;
 
+// The finish area, which the result page shows too: behind the horses the
+// finish strip, its left end and the finish post; in front the last two
+// outer-rail pieces and the rail's left end.
+constexpr TrackPiece kFinishStrip{HomeStraight(1136), PS::Data, 0, 2022, 512, 101, 8, 740,
+                                  Art::Opaque};
+constexpr TrackPiece kFinishStripEnd{HomeStraight(1136), PS::Data, 500, 1859, 8, 101, 0, 740};
+constexpr TrackPiece kFinishPost{HomeStraight(1136), PS::Data, 500, 0, 8, 349, 119, 744,
+                                 Art::FinishPost};
+constexpr TrackPiece kFinishRailBefore{HomeStraight(1136), PS::Data, 0, 1961, 512, 60, 520, 1033};
+constexpr TrackPiece kFinishRail{HomeStraight(1136), PS::Data, 0, 2124, 512, 60, 8, 1033,
+                                 Art::Keyed};
+constexpr TrackPiece kFinishRailEnd{HomeStraight(1136), PS::Data, 500, 2124, 8, 60, 0, 1033};
+
 // Behind the horses, in drawing order.
 constexpr std::array<TrackPiece, 28> kTrackBack{{
     {OutStraight(0, 1008), PS::Data, 0, 335, 512, 103, 496, 0, Art::Opaque},
@@ -176,9 +189,9 @@ constexpr std::array<TrackPiece, 28> kTrackBack{{
     {HomeStraight(2128), PS::Data, 0, 1859, 512, 101, 1032, 740},
     {HomeStraight(2128), PS::Data, 388, 1413, 24, 22, 1050, 760, Art::Marker},
     {HomeStraight(1632), PS::Data, 0, 1859, 512, 101, 520, 740},
-    {HomeStraight(1136), PS::Data, 0, 2022, 512, 101, 8, 740, Art::Opaque},
-    {HomeStraight(1136), PS::Data, 500, 1859, 8, 101, 0, 740},
-    {HomeStraight(1136), PS::Data, 500, 0, 8, 349, 119, 744, Art::FinishPost},
+    kFinishStrip,
+    kFinishStripEnd,
+    kFinishPost,
 }};
 
 // In front of the horses, in drawing order. Rows 1 to 6 are the stall
@@ -210,9 +223,9 @@ constexpr std::array<TrackPiece, 28> kTrackFront{{
     {HomeStraight(3120), PS::Data, 0, 1961, 512, 60, 2056, 1033},
     {HomeStraight(2624), PS::Data, 0, 1961, 512, 60, 1544, 1033},
     {HomeStraight(1632), PS::Data, 0, 1961, 512, 60, 1032, 1033},
-    {HomeStraight(1136), PS::Data, 0, 1961, 512, 60, 520, 1033},
-    {HomeStraight(1136), PS::Data, 0, 2124, 512, 60, 8, 1033, Art::Keyed},
-    {HomeStraight(1136), PS::Data, 500, 2124, 8, 60, 0, 1033},
+    kFinishRailBefore,
+    kFinishRail,
+    kFinishRailEnd,
 }};
 
 // The doors open once the camera has passed the gate, the frame the horses

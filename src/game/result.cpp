@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "content/content.h"
 #include "game/game.h"
 
 namespace tavlo {
@@ -22,19 +23,19 @@ constexpr std::array<Glyph, 7> kGlyphs{{{"1", 1, 48},
                                         {"6", 246, 48},
                                         {"-", 295, 32}}};
 
-// A world-placed piece of the data sheet.
-void DrawDataPiece(Game& g, int16_t sx, int16_t sy, int16_t w, int16_t h, int32_t wx, int32_t wy) {
-  DrawSprite(g.media, g.sheets.dataSheet, static_cast<int16_t>(wx - g.cycle.cameraX),
-             static_cast<int16_t>(wy - g.cycle.cameraY), w, h, sx, sy);
+// A world-placed piece of the data sheet, whatever the camera.
+void DrawDataPiece(Game& g, const content::TrackPiece& p) {
+  DrawSprite(g.media, g.sheets.dataSheet, static_cast<int16_t>(p.x - g.cycle.cameraX),
+             static_cast<int16_t>(p.y - g.cycle.cameraY), p.w, p.h, p.sx, p.sy);
 }
 
 }  // namespace
 
 void DrawResultPage(Game& g) {
   const RaceState& r = g.race;
-  DrawDataPiece(g, 0, 2022, 512, 101, 8, 740);
-  DrawDataPiece(g, 500, 1859, 8, 101, 0, 740);
-  DrawDataPiece(g, 500, 0, 8, 349, 119, 744);
+  for (const content::TrackPiece& p :
+       {content::kFinishStrip, content::kFinishStripEnd, content::kFinishPost})
+    DrawDataPiece(g, p);
   for (size_t i = 1; i <= 6; ++i) {
     const int32_t h = r.orderByY[i];
     if (h < 1 || h > 6) continue;  // no race run yet: nothing to show
@@ -44,9 +45,9 @@ void DrawResultPage(Game& g) {
                static_cast<int16_t>(r.horseY[k] - g.cycle.cameraY), 128, 88, r.horseColumnX[k],
                r.horseFrameY[k]);
   }
-  DrawDataPiece(g, 0, 1961, 512, 60, 520, 1033);
-  DrawDataPiece(g, 0, 2124, 512, 60, 8, 1033);
-  DrawDataPiece(g, 500, 2124, 8, 60, 0, 1033);
+  for (const content::TrackPiece& p :
+       {content::kFinishRailBefore, content::kFinishRail, content::kFinishRailEnd})
+    DrawDataPiece(g, p);
 
   if (!g.cycle.blinkOn) return;
   DrawBigGlyph(g, std::to_string(g.outcome.winFirst), 138, 902);

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Checks that every include in src/ points down the layers (or stays in its
-own layer): platform, then data and pack, then media, then game, then shell.
+own layer): content, then platform, then data and pack, then media, then
+game, then shell.
 The SDL and headless platforms and the decoder sit on the platform's
 services; nothing else in the platform layer may include them.
 
@@ -13,6 +14,7 @@ import sys
 # Lower number = lower layer. Layers of the same number may not include
 # each other unless they are the same layer.
 RANK = {
+    "content": -1,  # the shared tables: they include nothing of the game
     "platform": 0,
     "platform-impl": 1,
     "data": 2,

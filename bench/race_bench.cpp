@@ -90,7 +90,7 @@ BENCHMARK(BM_SimulatorRounds)
 void BM_SimulatorMillionRounds(benchmark::State& state) {
   static OptFile file;
   sim::Options opt;
-  opt.optPath = file.folder + "/TAVLO.opt";
+  opt.optPath = file.folder.File("TAVLO.opt");
   opt.rounds = 1000000;
   opt.seed = 1;
   opt.strategy = sim::Strategy::Random;

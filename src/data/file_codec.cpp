@@ -4,6 +4,7 @@
 
 #include "content/bytes.h"
 #include "data/settings_fields.h"
+#include "platform/safe_file.h"
 
 namespace tavlo {
 

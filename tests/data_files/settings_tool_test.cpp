@@ -10,7 +10,7 @@
 namespace tavlo::test {
 namespace {
 
-ToolRun Tool(const std::vector<std::string>& args) { return RunTool("tavlo-settings", args); }
+ToolRun Tool(const std::vector<std::string>& args) { return RunTool("tavlo-settings", args, 600); }
 
 std::string Repeat(const std::string& s, int n) {
   std::string out;
@@ -207,7 +207,7 @@ TEST(SettingsTool, SetRefusesUnplayableSettingsUnlessForced) {
   EXPECT_NE(r.output.find("warning: betUnit is 0"), std::string::npos) << r.output;
   Bytes written = ReadFile(f.optPath);
   ASSERT_EQ(written.size(), kSettingsFileSize);
-  EXPECT_EQ(written[opt_offset::kBetUnit], 0);
+  EXPECT_EQ(written[20], 0);  // betUnit
 }
 
 TEST(SettingsTool, InitForceReplacesOnlyFilesOfTheirKind) {

@@ -9,7 +9,7 @@
 namespace tavlo::test {
 namespace {
 
-ToolRun Tool(const std::vector<std::string>& args) { return RunTool("tavlo-pack", args); }
+ToolRun Tool(const std::vector<std::string>& args) { return RunTool("tavlo-pack", args, 600); }
 
 class PackTool : public ::testing::Test {
  protected:

@@ -13,7 +13,6 @@
 #include "pack/pack_writer.h"
 #include "support/file_state.h"
 #include "support/test_game.h"
-#include "tool_run.h"
 
 namespace tavlo::test {
 namespace {

@@ -31,7 +31,7 @@ std::vector<uint8_t> OptBytes(const Settings& s) {
 
 // Runs the simulator with the arguments; stderr joins stdout when asked.
 ToolRun RunSim(const std::string& args, bool withStderr = false) {
-  return RunToolLine("tavlo-sim", args, withStderr ? Stderr::Joined : Stderr::Dropped);
+  return RunToolLine("tavlo-sim", args, withStderr);
 }
 
 // A number field of the report's JSON object; NaN when it is missing.

@@ -22,7 +22,7 @@ TEST(Soak, TenThousandRoundsOfRandomClicks) {
   ScratchDir dir(std::filesystem::is_directory("/dev/shm", ec)
                      ? "/dev/shm"
                      : std::filesystem::temp_directory_path().string());
-  const ToolRun init = RunTool("tavlo-settings", {"init", dir.path()});
+  const ToolRun init = RunTool("tavlo-settings", {"init", dir.path()}, 600);
   ASSERT_EQ(init.status, 0) << init.output;
   TestGame t;
   t.p.programFolder = dir.path();

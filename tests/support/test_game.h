@@ -13,6 +13,7 @@
 #include "platform/headless/headless_platform.h"
 #include "platform/scratch_folder.h"
 #include "shell/shell.h"
+#include "support/tool_run.h"
 
 namespace tavlo {
 
@@ -51,20 +52,5 @@ class ScratchDir : public ScratchFolder {
 // Whole files as bytes.
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> ReadFile(const std::string& path);
-
-// A built tool of the build's bin folder, run as a person runs it: its exit
-// status (-1 when it did not exit) and what it printed.
-struct ToolRun {
-  int status = -1;
-  std::string output;
-};
-enum class Stderr { Joined, Dropped };
-std::string ToolPath(const std::string& tool);
-// Each argument is passed as one word, whatever it holds.
-ToolRun RunTool(const std::string& tool, const std::vector<std::string>& args,
-                Stderr err = Stderr::Joined);
-// The arguments as a shell splits them.
-ToolRun RunToolLine(const std::string& tool, const std::string& arguments,
-                    Stderr err = Stderr::Joined);
 
 }  // namespace tavlo::test

@@ -1,4 +1,4 @@
-#include "tool_run.h"
+#include "support/tool_run.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -74,6 +74,31 @@ ToolRun RunTool(const std::string& tool, const std::vector<std::string>& args,
   int status = 0;
   waitpid(pid, &status, 0);
   if (!run.timedOut && WIFEXITED(status)) run.status = WEXITSTATUS(status);
+  run.output = run.out + run.err;
+  return run;
+}
+
+ToolRun RunToolLine(const std::string& tool, const std::string& arguments, bool withStderr,
+                    double timeoutSeconds) {
+  std::vector<std::string> words;
+  std::string word;
+  bool inWord = false, quoted = false;
+  for (char c : arguments) {
+    if (c == '\'') {
+      quoted = !quoted;
+      inWord = true;
+    } else if (c == ' ' && !quoted) {
+      if (inWord) words.push_back(word);
+      word.clear();
+      inWord = false;
+    } else {
+      word += c;
+      inWord = true;
+    }
+  }
+  if (inWord) words.push_back(word);
+  ToolRun run = RunTool(tool, words, timeoutSeconds);
+  if (!withStderr) run.output = run.out;
   return run;
 }
 

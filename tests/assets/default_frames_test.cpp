@@ -27,16 +27,10 @@ const Sheets& DefaultSheets() {
   static const Sheets sheets = [] {
     test::TestGame t;
     const PackAccess pack{t.p, std::string(TAVLO_BINARY_DIR) + "/game/" + kPackFileName, {}};
-    auto load = [&](const char* name) { return LoadSheet(pack, t.p, name, kKey); };
     Sheets s;
-    s.backSheet = load("back.bmp");
-    s.dataSheet = load("data.bmp");
-    const char* horses[] = {"m1.bmp", "m2.bmp", "m3.bmp", "m4.bmp", "m5.bmp", "m6.bmp"};
-    for (size_t h = 1; h <= 6; ++h) s.horseSheets[h] = load(horses[h - 1]);
-    s.handSheet = load("hand.bmp");
-    s.numSheet = load("num.bmp");
-    s.textSheet = load("text.bmp");
-    s.doorSheet = load("door.bmp");
+    for (size_t i = 0; i < content::kSheetCount; ++i)
+      SheetSlot(s, static_cast<content::SheetId>(i)) =
+          LoadSheet(pack, t.p, std::string(content::kSheetEntries[i]), kKey);
     return s;
   }();
   return sheets;

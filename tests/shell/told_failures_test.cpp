@@ -274,9 +274,7 @@ TEST(ShutdownGame, ACloseAfterTheRaceKeepsItsWin) {
 std::vector<PackInput> FullPack() {
   std::vector<PackInput> entries;
   const auto bmp = MakeBmp(4, 4, [](int, int) { return 0x123456u; });
-  for (const char* n : {"back.bmp", "data.bmp", "m1.bmp", "m2.bmp", "m3.bmp", "m4.bmp", "m5.bmp",
-                        "m6.bmp", "hand.bmp", "num.bmp", "text.bmp", "door.bmp"})
-    entries.push_back({n, bmp});
+  for (std::string_view n : content::kSheetEntries) entries.push_back({std::string(n), bmp});
   const std::vector<std::string>& sounds = SoundEntryNames();
   for (size_t i = 1; i < sounds.size(); ++i) entries.push_back({sounds[i], {1, 2, 3}});
   return entries;

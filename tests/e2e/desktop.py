@@ -192,21 +192,23 @@ def staked(folder):
 def scenario_shape(args):
     """The picture on screens of other shapes: where it goes, the bars, the
     cells under the pointer."""
-    # Screen, window manager, where the picture must be, the cells clicked.
+    # Screen, window manager, options, where the picture must be, the cells
+    # clicked.
     cases = [
-        ("1920x1080x24", True, (240, 0, 1440, 1080), [1, 7, 12, 15]),
-        ("1024x768x24", False, (0, 0, 1024, 768), [5, 13]),
-        ("1280x1024x24", False, (0, 32, 1280, 960), [7]),
-        ("640x480x16", True, (0, 0, 640, 480), [1, 12]),
+        ("1920x1080x24", True, [], (240, 0, 1440, 1080), [1, 7, 12, 15]),
+        ("1024x768x24", False, [], (0, 0, 1024, 768), [5, 13]),
+        ("1280x1024x24", False, [], (0, 32, 1280, 960), [7]),
+        ("640x480x16", True, [], (0, 0, 640, 480), [1, 12]),
+        ("1920x1080x24", True, ["--integer-scale"], (320, 60, 1280, 960), [5, 15]),
     ]
-    for size, wm, picture, cells in cases:
-        what = f"{size} {'with' if wm else 'without'} a window manager"
+    for size, wm, options, picture, cells in cases:
+        what = f"{size} {'with' if wm else 'without'} a window manager {' '.join(options)}"
         display = Display(size, wm)
         DISPLAYS.append(display)
         folder = GameFolder(args.game, args.bin)
         try:
             unit = read_opt(folder.file("TAVLO.opt"))["betUnit"]
-            game = Game(folder.file("tavlo"), display)
+            game = Game(folder.file("tavlo"), display, options)
             game.wait_window()
             check(game.geometry() == (0, 0, display.width, display.height),
                   f"{what}: the window covers the screen ({game.geometry()})")

@@ -4,6 +4,25 @@
 
 namespace tavlo {
 
+namespace {
+
+// Each step is a bijection of the running value, so a row that differs in
+// one 64-bit word always hashes differently; rows that differ in several
+// collide once in 2^64.
+uint64_t RowHash(const uint16_t* row, int32_t count) {
+  uint64_t h = 0xCBF29CE484222325u;
+  int32_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    uint64_t w = 0;
+    std::memcpy(&w, row + i, sizeof w);
+    h = (h ^ w) * 0x100000001B3u;
+  }
+  for (; i < count; ++i) h = (h ^ row[i]) * 0x100000001B3u;
+  return h;
+}
+
+}  // namespace
+
 RowSpan StretchChangedRows(StretchState& st, const Surface& back, const PictureRect& pic,
                            uint8_t* window, int32_t pitch, PixelKind kind, const uint32_t* table) {
   RowSpan span;
@@ -17,7 +36,7 @@ RowSpan StretchChangedRows(StretchState& st, const Surface& back, const PictureR
     st.columns.resize(static_cast<size_t>(pic.w));
     for (int32_t x = 0; x < pic.w; ++x)
       st.columns[static_cast<size_t>(x)] = static_cast<int32_t>(int64_t{x} * sw / pic.w);
-    st.shown.assign(static_cast<size_t>(sw) * sh, 0);
+    st.shown.assign(static_cast<size_t>(sh), 0);
   }
   const int bpp = kind == PixelKind::Xrgb8888 || kind == PixelKind::Table32 ? 4 : 2;
   uint8_t* dst = window + static_cast<size_t>(pic.y) * pitch + static_cast<size_t>(pic.x) * bpp;
@@ -27,16 +46,16 @@ RowSpan StretchChangedRows(StretchState& st, const Surface& back, const PictureR
   for (int32_t y = 0; y < pic.h; ++y) {
     const auto sy = static_cast<int32_t>(int64_t{y} * sh / pic.h);
     const uint16_t* src = &back.pixels[static_cast<size_t>(sy) * sw];
-    uint16_t* seen = &st.shown[static_cast<size_t>(sy) * sw];
     uint8_t* out = dst + static_cast<size_t>(y) * pitch;
     if (sy == lastSource) {
       // Rows that repeat are copied whole.
       if (lastDrawn) std::memcpy(out, out - pitch, static_cast<size_t>(pic.w) * bpp);
     } else {
       lastSource = sy;
-      lastDrawn = !st.valid || std::memcmp(src, seen, static_cast<size_t>(sw) * 2) != 0;
+      const uint64_t hash = RowHash(src, sw);
+      lastDrawn = !st.valid || hash != st.shown[static_cast<size_t>(sy)];
       if (lastDrawn) {
-        std::memcpy(seen, src, static_cast<size_t>(sw) * 2);
+        st.shown[static_cast<size_t>(sy)] = hash;
         if (bpp == 4) {
           // Convert the source row once, then spread it over the picture row.
           st.row.resize(static_cast<size_t>(sw));

@@ -21,8 +21,10 @@ enum class PixelKind {
 };
 
 struct StretchState {
-  std::vector<uint16_t> shown;  // the back buffer as last presented
-  bool valid = false;           // false: everything is drawn again
+  // A hash of each back-buffer row as last presented: a few kilobytes where
+  // a copy of the buffer would take as much again as the buffer.
+  std::vector<uint64_t> shown;
+  bool valid = false;  // false: everything is drawn again
   PictureRect pic;
   int32_t srcW = 0, srcH = 0;
   std::vector<int32_t> columns;  // picture x -> back-buffer x

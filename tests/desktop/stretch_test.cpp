@@ -79,6 +79,14 @@ TEST(Stretch, OnlyChangedRowsAreDrawnAgain) {
     ASSERT_EQ(win.pixels[i], plain[i]) << "pixel " << i % 1920 << "," << i / 1920;
   }
 
+  // One pixel of one row is enough.
+  back.At(495, 200) ^= 1;
+  const RowSpan one =
+      StretchChangedRows(st, back, pic, win.bytes(), 1920 * 4, PixelKind::Xrgb8888, nullptr);
+  EXPECT_EQ(one.first, 563);  // the picture rows of back-buffer row 200
+  EXPECT_EQ(one.last, 566);
+  StretchReference(back, pic, 1920, plain);
+
   // An invalidated state (a restore, a new surface) draws everything.
   st.valid = false;
   const RowSpan all =

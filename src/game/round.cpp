@@ -59,7 +59,7 @@ int32_t DrawLeastPayingPair(Game& g) {
   return DrawFromPool(g, pool, n);
 }
 
-// The design's draw of the starting paces.
+// The draw of the starting paces, with each horse's column.
 void DrawPaces(Game& g) {
   RaceState& r = g.race;
   for (size_t h = 1; h <= 6; ++h) r.horsePace[h] = static_cast<int16_t>(RandomInRange(g.rng, 1, 5));
@@ -104,7 +104,7 @@ bool TryBothOrders(Game& g, int32_t pair) {
 
 // The steering misses the chosen pair in a few races: those are mended by
 // the other order of the pair or by new paces, so that the race shown is
-// the designed race for inputs that bring the pair home.
+// the race those inputs give, unchanged, frame for frame.
 void BringChosenPairHome(Game& g, int32_t pair) {
   for (int32_t redraw = 0;; ++redraw) {
     if (TryBothOrders(g, pair)) return;

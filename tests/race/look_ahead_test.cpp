@@ -119,8 +119,8 @@ TEST(LookAhead, EveryPairAndEveryPacesBringTheChosenPairHome) {
   EXPECT_EQ(asDrawn.load() + swapped.load(), started.load()) << "no race needed new paces";
 }
 
-// Paces 1 4 3 2 1 1 with horse 1 to win ahead of horse 6: the designed
-// steering records 3-6. The game swaps the order and the race comes home.
+// Paces 1 4 3 2 1 1 with horse 1 to win ahead of horse 6: the steering
+// alone records 3-6. The game swaps the order and the race comes home.
 TEST(LookAhead, AKnownMissIsMendedAndRunsHomeFrameByFrame) {
   TestGame t;
   Game& g = t.g;

@@ -193,7 +193,7 @@ TEST(RunRaceFrame, PaceStepMovesTowardTheTarget) {
     RaceState& r = t.g.race;
     r.horsePace[1] = c.pace;
     r.horseTargetPace[1] = c.target;
-    r.horseSurge[1] = c.surge != 0;  // the table has the design's -1/0
+    r.horseSurge[1] = c.surge != 0;  // the table has the file's -1/0
     r.paceStepCounter = 10;          // horse 1 is stepped in the first pass
     RunRaceFrame(t.g);
     EXPECT_EQ(r.horsePace[1], c.after) << c.pace << " toward " << c.target << " surge " << c.surge;

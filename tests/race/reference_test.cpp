@@ -126,7 +126,7 @@ TEST(ReferenceRace, EveryFrameAgreesWithAndWithoutDrawing) {
   }
 }
 
-// Races that the designed steering misses and ones with ties at the finish
+// Races that the steering alone misses and ones with ties at the finish
 // are where a shortcut would show; the fixed cases name a known miss.
 TEST(ReferenceRace, KnownMissAgreesFrameByFrame) {
   TestGame t;
@@ -135,7 +135,7 @@ TEST(ReferenceRace, KnownMissAgreesFrameByFrame) {
   in.winFirst = 1;
   in.winSecond = 6;
   EXPECT_EQ(CompareFrames(t.g, in), "");
-  EXPECT_EQ(t.g.record.lastWinningPair, PairIndexOf(3, 6)) << "the designed steering misses here";
+  EXPECT_EQ(t.g.record.lastWinningPair, PairIndexOf(3, 6)) << "the steering alone misses here";
 }
 
 TEST(RaceTable, InputIndexRoundTrips) {

@@ -241,9 +241,9 @@ TEST_F(Sim, ExhaustiveRunLeavesNoRaceMissed) {
   EXPECT_EQ(Field(r.output, "races"), 468750);
   EXPECT_EQ(Field(r.output, "unfinished"), 0);
   EXPECT_EQ(Field(r.output, "look_ahead_misses"), 0);
-  // The designed steering alone misses some races; each is mended either
+  // The steering alone misses some races; each is mended either
   // by the other order or by new paces.
-  const double misses = Field(r.output, "designed_misses");
+  const double misses = Field(r.output, "steering_misses");
   EXPECT_GT(misses, 0);
   EXPECT_LT(misses, 468750 / 100);
   EXPECT_EQ(misses, Field(r.output, "swap_mends") + Field(r.output, "redraw_inputs"));

@@ -52,7 +52,7 @@ Options:
                     return against payoutPercent, and the wins by odds
                     value; a PNG, or an SVG when FILE ends in .svg
   --exhaustive      run every race input once (5^6 starting paces times 30
-                    ordered pairs) and report how many the designed steering
+                    ordered pairs) and report how many the steering alone
                     misses, how many the look-ahead at the race start leaves
                     missed, and the frames per race
   --json            print one JSON object on stdout instead of the report

@@ -683,7 +683,7 @@ bool RunExhaustive(int32_t jobs, ExhaustiveReport& r, std::string& error,
     std::swap(swapped.winFirst, swapped.winSecond);
     const bool swapHome = home[static_cast<size_t>(RaceInputIndex(swapped))] != 0;
     if (home[static_cast<size_t>(i)] == 0) {
-      ++r.designedMisses;
+      ++r.steeringMisses;
       if (swapHome) {
         ++r.swapMends;
       } else {
@@ -735,8 +735,8 @@ std::string FormatExhaustiveText(const ExhaustiveReport& r) {
   const HorsePair worst = PairHorses(r.worstPair);
   o << "Races             " << r.inputs << " (every set of paces with every ordered pair)\n";
   o << "Unfinished        " << r.unfinished << "\n";
-  o << "Designed steering misses " << r.designedMisses << " ("
-    << Fixed(100.0 * Fraction(r.designedMisses, r.inputs), 3) << " %)\n";
+  o << "Steering alone misses " << r.steeringMisses << " ("
+    << Fixed(100.0 * Fraction(r.steeringMisses, r.inputs), 3) << " %)\n";
   o << "  mended by the other order  " << r.swapMends << "\n";
   o << "  needing new paces          " << r.redrawInputs << "\n";
   o << "After the look-ahead misses " << r.lookAheadMisses << "\n";
@@ -762,7 +762,7 @@ std::string FormatExhaustiveJson(const ExhaustiveReport& r) {
   char chance[32];
   std::snprintf(chance, sizeof chance, "%.6g", r.chanceBoundReached);
   o << "{\"races\":" << r.inputs << ",\"unfinished\":" << r.unfinished
-    << ",\"designed_misses\":" << r.designedMisses << ",\"swap_mends\":" << r.swapMends
+    << ",\"steering_misses\":" << r.steeringMisses << ",\"swap_mends\":" << r.swapMends
     << ",\"redraw_inputs\":" << r.redrawInputs << ",\"look_ahead_misses\":" << r.lookAheadMisses
     << ",\"worst_pair\":" << r.worstPair << ",\"worst_pair_pace_sets\":" << r.worstPairPaceSets
     << ",\"worst_pair_chance\":" << Fixed(r.worstPairChance, 8)

@@ -96,12 +96,12 @@ bool Run(const Options& opt, Report& report, std::string& error,
 std::string FormatText(const Options& opt, const Report& r);
 std::string FormatJson(const Options& opt, const Report& r);
 
-// Every race input once: what the designed steering alone does, and what
+// Every race input once: what the steering alone does, and what
 // the look-ahead at the race start makes of it.
 struct ExhaustiveReport {
   int64_t inputs = 0;
   int64_t unfinished = 0;       // races without a finish (must be 0)
-  int64_t designedMisses = 0;   // the recorded pair is not the chosen one
+  int64_t steeringMisses = 0;   // the recorded pair is not the chosen one
   int64_t swapMends = 0;        // ...mended by the other order of the pair
   int64_t redrawInputs = 0;     // ...where neither order of the pair works
   int64_t lookAheadMisses = 0;  // inputs the look-ahead can't mend at all

@@ -126,16 +126,7 @@ TEST_F(DefaultGame, EveryPixelOfEveryFrameIsDrawnByThatFrame) {
 void WriteView(const Surface& s, const std::string& name) {
   const std::string dir = std::string(TAVLO_BINARY_DIR) + "/asset-views";
   std::filesystem::create_directories(dir);
-  FILE* f = std::fopen((dir + "/" + name + ".ppm").c_str(), "wb");
-  if (!f) return;
-  std::fprintf(f, "P6\n%d %d\n255\n", s.width, s.height);
-  for (uint16_t p : s.pixels) {
-    const unsigned char rgb[3] = {static_cast<unsigned char>((p >> 11) << 3),
-                                  static_cast<unsigned char>(((p >> 5) & 0x3F) << 2),
-                                  static_cast<unsigned char>((p & 0x1F) << 3)};
-    std::fwrite(rgb, 1, 3, f);
-  }
-  std::fclose(f);
+  test::WritePpm(s, dir + "/" + name + ".ppm");
 }
 
 // --- numbers and their boxes ---

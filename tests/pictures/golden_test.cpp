@@ -18,16 +18,7 @@ namespace {
 std::string WriteFrame(const Surface& s, int pass) {
   const std::string path =
       std::string(TAVLO_BINARY_DIR) + "/golden-frame-" + std::to_string(pass) + ".ppm";
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return "(could not write " + path + ")";
-  std::fprintf(f, "P6\n%d %d\n255\n", s.width, s.height);
-  for (uint16_t p : s.pixels) {
-    const unsigned char rgb[3] = {static_cast<unsigned char>((p >> 11) << 3),
-                                  static_cast<unsigned char>(((p >> 5) & 0x3F) << 2),
-                                  static_cast<unsigned char>((p & 0x1F) << 3)};
-    std::fwrite(rgb, 1, 3, f);
-  }
-  std::fclose(f);
+  if (!test::WritePpm(s, path)) return "(could not write " + path + ")";
   return path;
 }
 

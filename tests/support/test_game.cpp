@@ -35,4 +35,17 @@ std::vector<uint8_t> ReadFile(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+bool WritePpm(const Surface& s, const std::string& path) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  std::fprintf(f, "P6\n%d %d\n255\n", s.width, s.height);
+  for (uint16_t p : s.pixels) {
+    const unsigned char rgb[3] = {static_cast<unsigned char>((p >> 11) << 3),
+                                  static_cast<unsigned char>(((p >> 5) & 0x3F) << 2),
+                                  static_cast<unsigned char>((p & 0x1F) << 3)};
+    std::fwrite(rgb, 1, 3, f);
+  }
+  return std::fclose(f) == 0;
+}
+
 }  // namespace tavlo::test

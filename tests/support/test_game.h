@@ -53,4 +53,8 @@ class ScratchDir : public ScratchFolder {
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> ReadFile(const std::string& path);
 
+// A 16-bit picture as a plain binary PPM, for a person to look at; false
+// when the file cannot be written.
+bool WritePpm(const Surface& s, const std::string& path);
+
 }  // namespace tavlo::test

@@ -14,6 +14,7 @@ import sys
 import tempfile
 import time
 
+import e2e
 from e2e import Failure, GameFolder, check, read_credits, read_opt
 
 # Centres of board cells on the 640x480 screen the cells are given in.
@@ -21,28 +22,13 @@ CELL_CENTRE = {1: (85, 219), 5: (415, 219), 7: (168, 257), 12: (250, 294), 13: (
                15: (85, 371)}
 
 
-class Display:
+class Display(e2e.Display):
     """An Xvfb screen of the given size, with openbox as its window manager
     or with none."""
 
     def __init__(self, size, wm):
         self.width, self.height, depth = (int(v) for v in size.split("x"))
-        r, w = os.pipe()
-        self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(w), "-screen", "0", size, "-nolisten", "tcp"],
-            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(w)
-        num = b""
-        deadline = time.time() + 20
-        while not num.endswith(b"\n") and time.time() < deadline:
-            chunk = os.read(r, 16)
-            if not chunk:
-                break
-            num += chunk
-        os.close(r)
-        if not num.strip():
-            raise Failure("Xvfb did not start")
-        self.name = ":" + num.decode().strip()
+        super().__init__(size)
         self.wm = None
         if wm:
             self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env(),
@@ -58,11 +44,6 @@ class Display:
                 time.sleep(0.1)
             else:
                 raise Failure("openbox did not start")
-
-    def env(self):
-        e = dict(os.environ)
-        e["DISPLAY"] = self.name
-        return e
 
     def screenshot(self):
         out = subprocess.run(["import", "-display", self.name, "-window", "root", "-depth", "8",

@@ -68,10 +68,12 @@ def read_credits(path):
 # --- display, game folder and game process ---
 
 class Display:
-    def __init__(self):
+    """An Xvfb screen, WIDTHxHEIGHTxDEPTH, without a window manager."""
+
+    def __init__(self, size=f"{W}x{H}x16"):
         r, w = os.pipe()
         self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(w), "-screen", "0", f"{W}x{H}x16", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", size, "-nolisten", "tcp"],
             pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(w)
         num = b""

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "game/game.h"
+#include "platform/decode.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/scratch_folder.h"
 #include "shell/shell.h"
@@ -64,7 +65,8 @@ GameFolder& Folder() {
 // The start of StartGame up to the first Betting frame (the loading bar
 // presents frames of its own before it): the close request
 // waits in the event queue, so the main loop ends after that frame.
-void StartToFirstBoard(HeadlessPlatform& p, Game& g) {
+void StartToFirstBoard(HeadlessPlatform& p, Rasteriser& pictures, Game& g) {
+  p.rasteriser = &pictures;
   p.programFolder = Folder().path;
   p.keepPresented = false;
   p.audioDevice = true;
@@ -90,7 +92,7 @@ struct Tally {
 // recap pages, back to the board.
 class Rounds {
  public:
-  Rounds() { StartToFirstBoard(p_, g_); }
+  Rounds() { StartToFirstBoard(p_, pictures_, g_); }
 
   // One whole round; each frame's time goes to the phase it began in.
   void PlayRound(std::array<Tally, kPhases>& t) {
@@ -167,6 +169,7 @@ class Rounds {
     HandleKeys(g_);
   }
 
+  SdlRasteriser pictures_;
   HeadlessPlatform p_;
   Game g_{p_};
   int64_t round_ = 0;
@@ -237,9 +240,10 @@ BENCHMARK(BM_WholeRoundFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
 void BM_StartUp(benchmark::State& state) {
   Folder();
   for (auto _ : state) {
+    SdlRasteriser pictures;
     HeadlessPlatform p;
     Game g(p);
-    StartToFirstBoard(p, g);
+    StartToFirstBoard(p, pictures, g);
     state.PauseTiming();
     ShutdownGame(g);
     state.ResumeTiming();

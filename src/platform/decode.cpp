@@ -279,3 +279,17 @@ SDL_Surface* TextRenderer::RenderRuns(TTF_Font* face, const std::string& utf8, i
 }
 
 }  // namespace tavlo
+
+namespace tavlo {
+
+bool SdlRasteriser::DecodeBitmap(const std::string& path, Surface& out) {
+  return DecodeBitmap565(path, out);
+}
+
+bool SdlRasteriser::DrawText(Surface& target, const std::string& utf8, int x, int y, int pointSize,
+                             uint32_t colour) {
+  if (!text_) text_ = std::make_unique<TextRenderer>();
+  return text_->Draw(target, utf8, x, y, pointSize, colour);
+}
+
+}  // namespace tavlo

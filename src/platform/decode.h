@@ -1,13 +1,16 @@
 // Decoding and text rasterising shared by both platforms: SDL2 decodes
 // Windows bitmaps, SDL2_ttf with fontconfig rasterises the "Arial" face.
-// Neither needs a window or a display.
+// Neither needs a window or a display. Its own library, so that only what
+// wants real pictures links SDL.
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/headless/headless_platform.h"
 #include "platform/platform.h"
 
 typedef struct _TTF_Font TTF_Font;
@@ -61,6 +64,18 @@ class TextRenderer {
   std::map<int, TTF_Font*> fonts_;
   std::map<char32_t, std::string> fallbackFiles_;  // "" when no font has it
   std::map<std::pair<std::string, int>, TTF_Font*> fallbackFonts_;
+};
+
+// Pictures and text for the headless platform, decoded and rasterised as
+// the SDL platform does them.
+class SdlRasteriser : public Rasteriser {
+ public:
+  bool DecodeBitmap(const std::string& path, Surface& out) override;
+  bool DrawText(Surface& target, const std::string& utf8, int x, int y, int pointSize,
+                uint32_t colour) override;
+
+ private:
+  std::unique_ptr<TextRenderer> text_;  // fonts opened on the first text
 };
 
 }  // namespace tavlo

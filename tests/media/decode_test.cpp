@@ -60,5 +60,42 @@ TEST(DecodeBitmap565, NotABitmapFails) {
   EXPECT_FALSE(DecodeBitmap565(path, s));
 }
 
+// The headless platform links no SDL: pictures and text are real only with
+// a rasteriser handed to it, and without one a picture fails to load as any
+// failed call does.
+TEST(HeadlessPlatform, DecodesPicturesAndRasterisesTextOnlyWithARasteriser) {
+  ScratchDir dir;
+  SDL_Surface* pic = SDL_CreateRGBSurfaceWithFormat(0, 5, 3, 24, SDL_PIXELFORMAT_BGR24);
+  ASSERT_NE(pic, nullptr);
+  SDL_FillRect(pic, nullptr, SDL_MapRGB(pic->format, 200, 100, 50));
+  const std::string path = dir.File("pic.bmp");
+  ASSERT_EQ(SDL_SaveBMP(pic, path.c_str()), 0);
+  SDL_FreeSurface(pic);
+
+  HeadlessPlatform p;
+  Surface got;
+  EXPECT_FALSE(p.LoadBitmap(path, got));
+  Surface target;
+  target.width = 40;
+  target.height = 20;
+  target.pixels.assign(40 * 20, 0x1234);
+  const Surface before = target;
+  EXPECT_TRUE(p.DrawText(target, "Win", 2, 2, 12, 0x00FFFFFF)) << "recorded only";
+  p.renderText = true;
+  EXPECT_FALSE(p.DrawText(target, "Win", 2, 2, 12, 0x00FFFFFF)) << "nothing to rasterise with";
+  EXPECT_EQ(target.pixels, before.pixels);
+  EXPECT_EQ(p.texts.size(), 2u);
+
+  SdlRasteriser pictures;
+  p.rasteriser = &pictures;
+  Surface expected;
+  ASSERT_TRUE(DecodeBitmap565(path, expected));
+  ASSERT_TRUE(p.LoadBitmap(path, got));
+  EXPECT_EQ(got.width, 5);
+  EXPECT_EQ(got.height, 3);
+  EXPECT_EQ(got.pixels, expected.pixels);
+  EXPECT_FALSE(p.LoadBitmap(dir.File("missing.bmp"), got));
+}
+
 }  // namespace
 }  // namespace tavlo::test

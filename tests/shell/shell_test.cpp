@@ -232,10 +232,14 @@ class DrivenPlatform : public HeadlessPlatform {
 };
 
 struct DrivenGame {
+  SdlRasteriser pictures;
   DrivenPlatform p;
   Game g{p};
   ScratchDir dir;
-  DrivenGame() { p.programFolder = dir.path(); }
+  DrivenGame() {
+    p.rasteriser = &pictures;
+    p.programFolder = dir.path();
+  }
 };
 
 // The start-up without the loop, as the game, tavlo-frames and the

@@ -59,11 +59,13 @@ class WatchedPlatform : public HeadlessPlatform {
 };
 
 struct WatchedGame {
+  SdlRasteriser pictures;
   WatchedPlatform p;
   FaultInjector faults{p};
   Game g{faults};
   std::string folder;
   explicit WatchedGame(const std::string& programFolder) : folder(programFolder) {
+    p.rasteriser = &pictures;
     p.programFolder = folder;
     p.lockPath = folder + kLockFileName;
     SeedRandomWith(g.rng, 7);

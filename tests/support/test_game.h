@@ -1,6 +1,7 @@
 // A fresh game on the headless platform, in one line:
 //   TestGame t;  t.g is the game, t.p its platform, and t.faults the
-//   wrapper between them that can make any call fail.
+//   wrapper between them that can make any call fail. Pictures decode and
+//   text rasterises as in the game.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/decode.h"
 #include "platform/fault_injection.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/scratch_folder.h"
@@ -30,10 +32,14 @@ inline std::ostream& operator<<(std::ostream& out, RacePhase p) {
 namespace tavlo::test {
 
 struct TestGame {
+  SdlRasteriser pictures;  // real pictures and text, as the game decodes them
   HeadlessPlatform p;
   FaultInjector faults{p};
   Game g{faults};
-  TestGame() { SeedRandomWith(g.rng, 12345); }
+  TestGame() {
+    p.rasteriser = &pictures;
+    SeedRandomWith(g.rng, 12345);
+  }
 };
 
 // Puts the pointer on the first screen point (row by row) over the board

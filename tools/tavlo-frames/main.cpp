@@ -23,6 +23,7 @@
 
 #include "data/file_codec.h"
 #include "pack/pack.h"
+#include "platform/decode.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/safe_file.h"
 #include "platform/scratch_folder.h"
@@ -275,7 +276,9 @@ int main(int argc, char** argv) {
     std::fclose(f);
   }
 
+  SdlRasteriser pictures;
   HeadlessPlatform p;
+  p.rasteriser = &pictures;
   p.programFolder = folder;
   p.keepPresented = false;  // the back buffer is read straight after each pass
   p.renderText = o.text;

@@ -1,7 +1,5 @@
 #include "platform/headless/headless_platform.h"
 
-#include "platform/decode.h"
-
 namespace tavlo {
 
 HeadlessPlatform::HeadlessPlatform() = default;
@@ -47,15 +45,14 @@ bool HeadlessPlatform::RestoreSurfaces() { return true; }
 bool HeadlessPlatform::WindowIsActive() { return active; }
 
 bool HeadlessPlatform::LoadBitmap(const std::string& path, Surface& out) {
-  return DecodeBitmap565(path, out);
+  return rasteriser && rasteriser->DecodeBitmap(path, out);
 }
 
 bool HeadlessPlatform::DrawText(Surface& target, const std::string& utf8, int x, int y,
                                 int pointSize, uint32_t colour) {
   texts.push_back({utf8, x, y, pointSize, colour});
   if (!renderText) return true;
-  if (!text_) text_ = std::make_unique<TextRenderer>();
-  return text_->Draw(target, utf8, x, y, pointSize, colour);
+  return rasteriser && rasteriser->DrawText(target, utf8, x, y, pointSize, colour);
 }
 
 bool HeadlessPlatform::OpenInput() { return true; }

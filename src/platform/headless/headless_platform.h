@@ -3,7 +3,6 @@
 #pragma once
 
 #include <array>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,7 +10,17 @@
 
 namespace tavlo {
 
-class TextRenderer;
+// Real pictures and text for the runs that want them, handed to the
+// headless platform so that it needs no SDL itself. The SDL-backed one is
+// SdlRasteriser (platform/decode.h).
+class Rasteriser {
+ public:
+  virtual ~Rasteriser() = default;
+  // Decode a Windows bitmap file and convert it to RGB565.
+  virtual bool DecodeBitmap(const std::string& path, Surface& out) = 0;
+  virtual bool DrawText(Surface& target, const std::string& utf8, int x, int y, int pointSize,
+                        uint32_t colour) = 0;
+};
 
 class HeadlessPlatform : public PosixServices,
                          public VideoService,
@@ -48,6 +57,8 @@ class HeadlessPlatform : public PosixServices,
   std::string tempFolder;            // "" = the system's
   bool audioDevice = false;          // with no device OpenAudio fails
   bool renderText = false;           // rasterise text for real (fonts vary by machine)
+  // Without one, LoadBitmap fails, and so does DrawText when renderText is set.
+  Rasteriser* rasteriser = nullptr;
   Rect windowRect{0, 0, 640, 480};
 
   // --- what the game did ---
@@ -106,7 +117,6 @@ class HeadlessPlatform : public PosixServices,
   int CountSounds(SoundEvent::Kind kind, int slot) const;
 
  private:
-  std::unique_ptr<TextRenderer> text_;
   bool audioOpen_ = false;
 };
 

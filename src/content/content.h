@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace tavlo::content {
@@ -197,7 +198,7 @@ constexpr std::array<TrackPiece, 28> kTrackBack{{
 // In front of the horses, in drawing order. Rows 1 to 6 are the stall
 // doors; their source x is added to the closed or open offset of the frame.
 constexpr size_t kDoorCount = 6;
-constexpr std::array<TrackPiece, 28> kTrackFront{{
+constexpr std::array<TrackPiece, 29> kTrackFront{{
     {OutStraight(0, 1008), PS::Door, 0, 0, 34, 106, 783, 15, Art::None, true},
     {OutStraight(0, 1008), PS::Door, 34, 0, 34, 106, 751, 44, Art::None, true},
     {OutStraight(0, 1008), PS::Door, 68, 0, 34, 106, 719, 74, Art::None, true},
@@ -216,6 +217,9 @@ constexpr std::array<TrackPiece, 28> kTrackFront{{
     {{3584, kNone, -kNone, 406}, PS::Data, 0, 1413, 187, 140, 4592, 266, Art::Keyed},
     {{3584, kNone, -348, 546}, PS::Data, 187, 1413, 192, 140, 4592, 406, Art::Keyed},
     {HomeStraight(4592), PS::Data, 220, 1797, 292, 60, 4616, 1033},
+    // Where the rail bends away into the turn, right of the straight's last
+    // piece; it shows only as the camera comes down off the turn.
+    {{4413, kNone, 667, kNone}, PS::Data, 385, 1435, 127, 78, 4908, 1015, Art::Keyed},
     {HomeStraight(4592), PS::Data, 0, 1797, 512, 60, 4104, 1033, Art::Keyed},
     {HomeStraight(4608), PS::Data, 0, 1961, 512, 60, 3592, 1033, Art::Keyed},
     {HomeStraight(4112), PS::Data, 0, 1961, 512, 60, 3080, 1033},
@@ -227,6 +231,9 @@ constexpr std::array<TrackPiece, 28> kTrackFront{{
     kFinishRail,
     kFinishRailEnd,
 }};
+
+// Both tables, back then front, for whatever walks every piece.
+constexpr std::array<std::span<const TrackPiece>, 2> kTrackLists{{kTrackBack, kTrackFront}};
 
 // The doors open once the camera has passed the gate, the frame the horses
 // start to run.

@@ -12,12 +12,14 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "game/game.h"
 #include "media/media.h"
 #include "pack/pack.h"
+#include "support/rail_ends.h"
 #include "support/test_game.h"
 
 namespace tavlo {
@@ -165,8 +167,8 @@ const std::vector<Region>& Pages() {
 const std::vector<Region>& Regions() {
   static const std::vector<Region> regions = [] {
     std::vector<Region> r = Pages();
-    for (const auto* list : {&content::kTrackBack, &content::kTrackFront})
-      for (const content::TrackPiece& p : *list)
+    for (std::span<const content::TrackPiece> list : content::kTrackLists)
+      for (const content::TrackPiece& p : list)
         r.push_back({SheetOf(p.sheet), p.sx, p.sy, p.w, p.h});
     const Region sprites[] = {
         {SheetName(SheetId::Door), 0, 0, 408, 106},   {SheetName(SheetId::Door), 408, 0, 45, 133},
@@ -469,32 +471,38 @@ TEST_F(Track, HomeStraightJoinsAtEvery512PixelStepAndAtTheFinish) {
   EXPECT_LE(BreaksAcrossColumn(v, 4616, 740, 1089), kTolerance);
 }
 
-// Off the turn the camera drops to the home straight ((4600, 600) down and
-// left by 5 a frame to y 740, then left by 25 a frame), and the outer rail
-// comes into view with its right end on screen: nothing is drawn right of
-// world x 4907. Wherever that end shows, the rail must end on its end post
-// (which rises above the bar) rather than stop in mid-air.
-TEST_F(Track, OuterRailEndsOnAPostWhereverTheTurnExitShowsIt) {
+// Off the turn the camera drops to the home straight: from (4600, 600 or a
+// few pixels more, where the lowest horse took it) down and left by 5 a
+// frame to y 740, then left along the straight. The outer rail comes into
+// view where it bends away into the turn; at none of these positions may
+// its bar stop inside the picture.
+TEST_F(Track, OuterRailHasNoEndInThePictureOffTheTurnAndDownTheStraight) {
   std::vector<std::array<int, 2>> cameras;
-  for (int cx = 4600, cy = 600; cy <= 740; cx -= 5, cy += 5) cameras.push_back({cx, cy});
-  for (int cx = 4435; cx > 4400; cx -= 25) cameras.push_back({cx, 740});
-  const int barRow = 1065, aboveBar = 1060;
-  int seen = 0;
-  for (const auto& [cx, cy] : cameras) {
-    if (cy + 348 < barRow) continue;  // the rail is still below the picture
-    const View v = Compose(cx, cy);
-    const uint16_t turf = v.At(cx + 495, cy + 100);
-    int end = -1;
-    for (int x = cx; x < cx + 496; ++x)
-      if (v.At(x, barRow) != turf) end = x;
-    if (end < 0 || end >= cx + 495) continue;  // no end in view
-    ++seen;
-    int post = 0;
-    for (int x = end - 12; x <= end; ++x) post += v.At(x, aboveBar) != turf;
-    EXPECT_GE(post, 3) << "rail ends in mid-air at x " << end << " seen from " << cx << "," << cy;
+  for (int overshoot = 0; overshoot < 15; ++overshoot) {
+    int cx = 4600, cy = 600 + overshoot;
+    for (; cy < 740; cx -= 5, cy += 5) cameras.push_back({cx, cy});
+    for (; cx > 4140; cx -= 25) cameras.push_back({cx, 740});
   }
-  EXPECT_GT(seen, 2);
+  for (int cx = 4140; cx >= 0; cx -= 5) cameras.push_back({cx, 740});
+  const Surface& data = S(SheetName(SheetId::Data));
+  // The bar's white, from the straight's first rail piece (bar top at 1063).
+  const uint16_t white = data.At(100, 1797 + 31);
+  int railInView = 0;
+  for (const auto& [cx, cy] : cameras) {
+    const View v = Compose(cx, cy);
+    auto isBar = [&](int x, int y) { return v.px[static_cast<size_t>(y) * 496 + x] == white; };
+    const int top = std::max(0, 1000 - cy);  // below the home straight's inner rail
+    bool any = false;
+    for (int y = top; y < 349 && !any; ++y)
+      for (int x = 0; x < 496 && !any; ++x) any = isBar(x, y);
+    railInView += any;
+    for (const test::RailEnd& e : test::RailEndsInside(496, 349, top, isBar))
+      ADD_FAILURE() << "the rail stops at world " << cx + e.x << "," << cy + e.y << " seen from "
+                    << cx << "," << cy;
+  }
+  EXPECT_GT(railInView, 100);
   Dump(Compose(4475, 725), "turn-exit");
+  Dump(Compose(4435, 740), "turn-exit-home");
 }
 
 TEST_F(Track, TurnPiecesJoin) {

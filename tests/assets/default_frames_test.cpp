@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "game/game.h"
 #include "media/media.h"
 #include "pack/pack.h"
+#include "support/rail_ends.h"
 #include "support/synthetic_sheets.h"
 #include "support/test_game.h"
 
@@ -50,6 +52,40 @@ struct DefaultGame : ::testing::Test {
         << "default pack missing: build the tavlo-assets target";
   }
   uint16_t At(int x, int y) const { return g.media.backBuffer.At(x, y); }
+
+  // A fresh session on the board, seeded.
+  void StartSession(uint32_t seed) {
+    SeedRandomWith(g.rng, seed);
+    g.accounts.credits = 10000;
+    g.controller.takeBase = 10000;
+    InitInput(g.input, g.platform.input);
+    MakeNewOdds(g);
+    ResetRound(g);
+  }
+  // One stake, the pointer over cell 1 and a click, then the start key; run
+  // is one game frame.
+  void StakeAndStart(const std::function<void()>& run) {
+    for (int32_t y = 0; y < 480 && t.p.cursorX == 0; ++y)
+      for (int32_t x = 0; x < 640; ++x)
+        if (CellAtPoint(g, x, y) == 1) {
+          t.p.cursorX = x;
+          t.p.cursorY = y;
+          break;
+        }
+    t.p.buttons[0] = 1;
+    run();
+    t.p.buttons[0] = 0;
+    t.p.cursorX = t.p.cursorY = 0;
+    run();
+    t.p.PressKey(kKeyEnter);
+    run();
+    t.p.PressKey(kKeyEnter, false);
+  }
+  void Frame() {
+    PollBoardPointer(g);
+    HandleKeys(g);
+    RunGameFrame(g);
+  }
 };
 
 // A whole round, from the board through the race and the result to the
@@ -59,21 +95,14 @@ struct DefaultGame : ::testing::Test {
 // would have shown an earlier frame's pixel. Row 348, just above the
 // status bar, is the one the view background once left out.
 TEST_F(DefaultGame, EveryPixelOfEveryFrameIsDrawnByThatFrame) {
-  SeedRandomWith(g.rng, 7);
-  g.accounts.credits = 10000;
-  g.controller.takeBase = 10000;
-  InitInput(g.input, g.platform.input);
-  MakeNewOdds(g);
-  ResetRound(g);
+  StartSession(7);
   int pass = 0;
   int undrawnFrames = 0;
   bool raced = false;
   auto run = [&] {
     ++pass;
     test::ClearBackBuffer(g, kKey);
-    PollBoardPointer(g);
-    HandleKeys(g);
-    RunGameFrame(g);
+    Frame();
     raced = raced || g.cycle.roundState == RoundState::Racing;
     int undrawn = 0, row348 = 0, firstX = -1, firstY = -1;
     for (int y = 0; y < 384; ++y)
@@ -97,20 +126,7 @@ TEST_F(DefaultGame, EveryPixelOfEveryFrameIsDrawnByThatFrame) {
   };
   for (int i = 0; i < 3; ++i) run();
   ASSERT_EQ(g.cycle.roundState, RoundState::Betting);
-  // One stake: the pointer over cell 1 and a click.
-  for (int32_t y = 0; y < 480 && t.p.cursorX == 0; ++y)
-    for (int32_t x = 0; x < 640; ++x)
-      if (CellAtPoint(g, x, y) == 1) {
-        t.p.cursorX = x;
-        t.p.cursorY = y;
-        break;
-      }
-  t.p.buttons[0] = 1;
-  run();
-  t.p.buttons[0] = 0;
-  t.p.cursorX = t.p.cursorY = 0;
-  run();
-  tap(kKeyEnter);
+  StakeAndStart(run);
   while (pass < 3000 && g.cycle.roundState == RoundState::Racing) run();
   ASSERT_TRUE(raced);
   ASSERT_EQ(g.cycle.roundState, RoundState::Finished);
@@ -121,6 +137,53 @@ TEST_F(DefaultGame, EveryPixelOfEveryFrameIsDrawnByThatFrame) {
   run();
   EXPECT_EQ(undrawnFrames, 0) << "frames with pixels left from an earlier frame";
 }
+
+// Over every frame of a race, wherever the outer rail of the home straight
+// is in view (first as the camera comes down off the turn, where it bends
+// away into it), its bar runs out of the picture at both ends.
+class RaceFrames : public DefaultGame, public ::testing::WithParamInterface<uint32_t> {};
+
+TEST_P(RaceFrames, OuterRailHasNoEndInsideThePicture) {
+  const Surface& data = *g.sheets.dataSheet.surface;
+  const uint16_t white = data.At(100, 1797 + 31);  // the bar's top, on the first rail piece
+  StartSession(GetParam());
+  for (int i = 0; i < 3; ++i) Frame();
+  StakeAndStart([this] { Frame(); });
+  ASSERT_EQ(g.cycle.roundState, RoundState::Racing);
+  int frames = 0, railFrames = 0, ends = 0;
+  while (++frames < 3000) {
+    // The frame is drawn from the camera it starts with; the race camera
+    // steps after the drawing.
+    const int32_t cx = g.cycle.cameraX, cy = g.cycle.cameraY;
+    Frame();
+    if (g.cycle.roundState != RoundState::Racing) break;  // the result page covers it
+    // The bar's white where a rail piece in front of the horses put it (a
+    // horse's white sock shows between the posts, and the horses run just
+    // above the bar), from where the bar bends highest down to the status bar.
+    const int top = std::max(0, 1020 - static_cast<int>(cy));
+    if (top >= 349) continue;
+    auto fromRail = [&](int wx, int wy) {
+      for (const content::TrackPiece& p : content::kTrackFront)
+        if (p.sheet == content::PieceSheet::Data && !p.screenY && p.y >= 1000 &&
+            p.when.Holds(cx, cy) && wx >= p.x && wx < p.x + p.w && wy >= p.y && wy < p.y + p.h)
+          return data.At(p.sx + wx - p.x, p.sy + wy - p.y) == white;
+      return false;
+    };
+    auto isBar = [&](int x, int y) { return At(x, y) == white && fromRail(x + cx, y + cy); };
+    bool any = false;
+    for (int y = top; y < 349 && !any; ++y)
+      for (int x = 0; x < 496 && !any; ++x) any = isBar(x, y);
+    railFrames += any;
+    for (const test::RailEnd& e : test::RailEndsInside(496, 349, top, isBar))
+      if (++ends <= 5)
+        ADD_FAILURE() << "the rail stops at picture " << e.x << "," << e.y << ", camera " << cx
+                      << "," << cy;
+  }
+  EXPECT_EQ(ends, 0);
+  EXPECT_GT(railFrames, 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RaceFrames, ::testing::Values(7u, 11u, 23u));
 
 // For looking at: a frame as a plain PPM under asset-views/ beside the tests.
 void WriteView(const Surface& s, const std::string& name) {

@@ -70,10 +70,10 @@ struct Golden {
   uint64_t hash;
 };
 constexpr Golden kGolden[] = {
-    {3, 0x8272d0af7177a8e7ULL},   {19, 0x567413e99eff0f07ULL},  {30, 0xb9c9b47085e6e432ULL},
-    {50, 0x3f4ea036792bfdd1ULL},  {300, 0x33fc2e8473a0ace7ULL}, {600, 0x201744df56e38ee0ULL},
-    {802, 0xf42f0f62a49227c5ULL}, {813, 0x2efc5aca8083051fULL}, {822, 0x034dfb39ce9017ffULL},
-    {829, 0x321526ac0512df8dULL},
+    {3, 0x17d776330ac3ff91ULL},   {19, 0xa3ad6362194741f1ULL},  {30, 0x3214035e7a7af9b3ULL},
+    {50, 0xe507438658ff992cULL},  {300, 0xdc9df15bcbbd42afULL}, {600, 0x45cc82bc30c9ac35ULL},
+    {802, 0x18fe9d2fb4d6f144ULL}, {813, 0x065c6f052818bcf7ULL}, {822, 0xf00b9454bd4516d7ULL},
+    {829, 0xcd837000b9321614ULL},
 };
 
 TEST(GoldenFrames, OneScriptedRound) {

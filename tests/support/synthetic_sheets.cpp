@@ -6,6 +6,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <span>
 #include <tuple>
 #include <vector>
 
@@ -41,8 +42,8 @@ std::vector<SheetPlan> Plans() {
   // The board pages, then every track piece's rectangle once, by sheet row.
   p[kData] = {"data", 512, 2374, {{0, 0, 496, 88}, {0, 89, 496, 246}}};
   std::vector<Area> pieces;
-  for (const auto* list : {&content::kTrackBack, &content::kTrackFront})
-    for (const content::TrackPiece& t : *list)
+  for (std::span<const content::TrackPiece> list : content::kTrackLists)
+    for (const content::TrackPiece& t : list)
       if (t.sheet == content::PieceSheet::Data) pieces.push_back({t.sx, t.sy, t.w, t.h});
   auto byRow = [](const Area& l, const Area& r) {
     return std::tie(l.y, l.x, l.w, l.h) < std::tie(r.y, r.x, r.w, r.h);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -238,24 +239,74 @@ void DrawStartBoard(cairo_t* cr) {
   CentredText(cr, "START", 617, 32, 18, Rgb{240, 206, 96}, Rgb{20, 40, 28}, 1);
 }
 
+// Past the home straight's last piece the outer rail bends away into the
+// turn. The bend is gentle: the camera comes off the turn down and to the
+// left along a 45-degree line, so a rail that rises less steeply than that
+// leaves the picture by its right edge at every camera position, and the
+// piece that holds the bend never shows its own right end.
+constexpr double kBendStart = 4908;  // the straight rail's copies end here
+constexpr double kBendFrom = 4900;   // level until here, so the two meet flat
+constexpr double kBendRise = 0.0018;
+
+double BendGround(double x) {
+  const double d = std::max(0.0, x - kBendFrom);
+  return kOuterGround - kBendRise * d * d;
+}
+
+void BendPath(cairo_t* cr, double x1, double lift) {
+  cairo_new_path(cr);
+  for (double x = kBendFrom; x <= x1 + 8; x += 2) cairo_line_to(cr, x, BendGround(x) - lift);
+}
+
+void DrawOuterBend(cairo_t* cr, double x1) {
+  // Grass in front of the rail, its darker edge and the rail's shadow.
+  BendPath(cr, x1, 0);
+  cairo_line_to(cr, x1 + 8, kOuterGround + 40);
+  cairo_line_to(cr, kBendFrom, kOuterGround + 40);
+  cairo_close_path(cr);
+  SetColour(cr, kForeground);
+  cairo_fill(cr);
+  BendPath(cr, x1, -1);
+  SetColour(cr, Mix(kForeground, Rgb{0, 0, 0}, 0.25));
+  cairo_set_line_width(cr, 2);
+  cairo_stroke(cr);
+  BendPath(cr, x1, 1);
+  SetColour(cr, Rgb{0, 0, 0}, 0.18);
+  cairo_stroke(cr);
+  // Posts keep the straight's 64-pixel step, then the bar over them.
+  std::vector<Post> posts;
+  for (double x = 4952; x < x1 + 8; x += 64) posts.push_back({x, BendGround(x)});
+  DrawRail(cr, 0, 0, kBendStart, x1, posts, {});
+  BendPath(cr, x1, kRailHeight - kBar / 2);
+  SetColour(cr, kRailShade);
+  cairo_set_line_width(cr, kBar);
+  cairo_stroke(cr);
+  BendPath(cr, x1, kRailHeight - kBar / 2 + 1);
+  SetColour(cr, kRailWhite);
+  cairo_set_line_width(cr, kBar - 2);
+  cairo_stroke(cr);
+}
+
 // Near side of the home straight: the outer rail and the grass in front.
 void DrawOuterRail(cairo_t* cr, double x0, double x1) {
+  if (x1 > kBendStart) DrawOuterBend(cr, x1);
+  x1 = std::min(x1, kBendStart);
+  if (x1 <= x0) return;
   FillRect(cr, x0, kOuterGround, x1 - x0, 40, kForeground);
   FillRect(cr, x0, kOuterGround, x1 - x0, 2, Mix(kForeground, Rgb{0, 0, 0}, 0.25));
   SetColour(cr, Rgb{0, 0, 0}, 0.18);
   cairo_rectangle(cr, x0, kOuterGround - 2, x1 - x0, 2);
   cairo_fill(cr);
   std::vector<Post> posts;
-  for (double x = 24; x < 4908; x += 64) posts.push_back({x, kOuterGround});
+  for (double x = 24; x < kBendStart; x += 64) posts.push_back({x, kOuterGround});
   DrawRail(cr, 0, 0, x0, x1, posts, {});
   FillRect(cr, x0, kOuterGround - kRailHeight, x1 - x0, kBar, kRailShade);
   FillRect(cr, x0, kOuterGround - kRailHeight, x1 - x0, kBar - 2, kRailWhite);
-  // The rail's end at the turn. The piece painted here (world 4104..4615)
-  // is shown again, from its column 220 on, as the start of the home
-  // straight at 4616..4907, and nothing is drawn beyond 4907: so its right
-  // end is where the player sees the rail begin. A stout end post stands a
-  // few pixels short of it, so the bar has something to end on there and
-  // still runs straight through where the two copies meet.
+  // The piece painted here (world 4104..4615) is shown again, from its
+  // column 220 on, as the start of the home straight at 4616..4907, where
+  // the bend takes over. A stout post stands a few pixels short of that
+  // end, where the rail starts to bend; the bar runs straight through it
+  // and through the place where the two copies meet.
   if (x0 <= kOuterRailEnd - 16 && x1 >= kOuterRailEnd) {
     const double left = kOuterRailEnd - 12, top = kOuterGround - kRailHeight - 5;
     SetColour(cr, Rgb{0, 0, 0}, 0.2);
@@ -348,8 +399,8 @@ void PaintTrack(Picture& data) {
   // Each piece at the first world position where the race scene draws it;
   // the distance markers are numbered from the finish.
   std::vector<const TrackPiece*> markers;
-  for (const auto* list : {&kTrackBack, &kTrackFront})
-    for (const TrackPiece& p : *list) {
+  for (std::span<const TrackPiece> list : tavlo::content::kTrackLists)
+    for (const TrackPiece& p : list) {
       if (p.sheet != PieceSheet::Data) continue;
       switch (p.art) {
         case PieceArt::Opaque:

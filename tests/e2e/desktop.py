@@ -495,20 +495,7 @@ def main():
     ap.add_argument("--build", required=True)
     ap.add_argument("scenario", choices=sorted(SCENARIOS))
     args = ap.parse_args()
-    try:
-        SCENARIOS[args.scenario](args)
-    except Failure as e:
-        print("FAILED:", e)
-        return 1
-    finally:
-        for proc in STARTED:
-            if proc.poll() is None:
-                proc.kill()
-                proc.wait()
-        for d in DISPLAYS:
-            d.close()
-    print("passed")
-    return 0
+    return e2e.run_scenario(lambda: SCENARIOS[args.scenario](args), STARTED, DISPLAYS)
 
 
 if __name__ == "__main__":

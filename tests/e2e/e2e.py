@@ -607,6 +607,25 @@ def scenario_locks(args, display):
         folder.remove()
 
 
+def run_scenario(body, started, displays):
+    """Runs one scenario; whatever happens, no game it started keeps running
+    and its displays close. Returns the exit status."""
+    try:
+        body()
+    except Failure as e:
+        print("FAILED:", e)
+        return 1
+    finally:
+        for proc in started:
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
+        for d in displays:
+            d.close()
+    print("passed")
+    return 0
+
+
 SCENARIOS = {
     "tools-wait": scenario_tools_wait,
     "full-folder": scenario_full_folder,
@@ -626,19 +645,7 @@ def main():
     ap.add_argument("scenario", choices=sorted(SCENARIOS))
     args = ap.parse_args()
     display = Display()
-    try:
-        SCENARIOS[args.scenario](args, display)
-    except Failure as e:
-        print("FAILED:", e)
-        return 1
-    finally:
-        for proc in STARTED:
-            if proc.poll() is None:
-                proc.kill()
-                proc.wait()
-        display.close()
-    print("passed")
-    return 0
+    return run_scenario(lambda: SCENARIOS[args.scenario](args, display), STARTED, [display])
 
 
 if __name__ == "__main__":

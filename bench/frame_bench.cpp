@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "game/game.h"
-#include "platform/decode.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/scratch_folder.h"
+#include "platform/sdl/decode.h"
+#include "shell/game.h"
 #include "shell/shell.h"
 
 namespace {
@@ -74,9 +74,10 @@ void StartToFirstBoard(HeadlessPlatform& p, Rasteriser& pictures, Game& g) {
   p.closeRequest = true;
   g.shell.programFolder = p.programFolder;
   if (!StartGame(g)) Fail("the game did not start: " + g.persist.loadError);
-  if (g.cycle.roundState != RoundState::Betting || p.presentCount == 0)
-    Fail("start-up ended in state " + std::to_string(static_cast<int32_t>(g.cycle.roundState)) +
-         " after " + std::to_string(p.presentCount) + " frames");
+  if (g.rules.cycle.roundState != RoundState::Betting || p.presentCount == 0)
+    Fail("start-up ended in state " +
+         std::to_string(static_cast<int32_t>(g.rules.cycle.roundState)) + " after " +
+         std::to_string(p.presentCount) + " frames");
 }
 
 enum Phase { Board, Race, Result, kPhases };
@@ -96,25 +97,27 @@ class Rounds {
 
   // One whole round; each frame's time goes to the phase it began in.
   void PlayRound(std::array<Tally, kPhases>& t) {
-    if (g_.accounts.credits < 1000) g_.accounts.credits = kStartingCredits;  // a player who tops up
+    if (g_.rules.accounts.credits < 1000)
+      g_.rules.accounts.credits = kStartingCredits;  // a player who tops up
     Frames(t, 30, [this](int n) {
       if (n != 10) return;
       const int32_t cell = 1 + static_cast<int32_t>(round_ % 15);
-      for (int k = 0; k < 100 && g_.accounts.roundBetTotal < g_.settings.minRoundBet; ++k)
+      for (int k = 0; k < 100 && g_.rules.accounts.roundBetTotal < g_.rules.settings.minRoundBet;
+           ++k)
         Click(cell);
-      if (g_.accounts.roundBetTotal == 0) Click(cell);
+      if (g_.rules.accounts.roundBetTotal == 0) Click(cell);
     });
     Press();
-    if (g_.cycle.roundState != RoundState::Racing)
-      Fail("the race did not start: stakes " + std::to_string(g_.accounts.roundBetTotal) +
-           ", state " + std::to_string(static_cast<int32_t>(g_.cycle.roundState)));
-    while (g_.cycle.roundState == RoundState::Racing) Frame(t);
+    if (g_.rules.cycle.roundState != RoundState::Racing)
+      Fail("the race did not start: stakes " + std::to_string(g_.rules.accounts.roundBetTotal) +
+           ", state " + std::to_string(static_cast<int32_t>(g_.rules.cycle.roundState)));
+    while (g_.rules.cycle.roundState == RoundState::Racing) Frame(t);
     Frames(t, 30);  // the result page
     Press();
-    while (g_.cycle.roundState != RoundState::Recap) Frame(t);
+    while (g_.rules.cycle.roundState != RoundState::Recap) Frame(t);
     Frames(t, 30);
     Press();
-    while (g_.cycle.roundState != RoundState::Betting) Frame(t);
+    while (g_.rules.cycle.roundState != RoundState::Betting) Frame(t);
     ++round_;
   }
 
@@ -133,7 +136,7 @@ class Rounds {
   }
 
   void Frame(std::array<Tally, kPhases>& t) {
-    Tally& tally = t[PhaseOf(g_.cycle.roundState)];
+    Tally& tally = t[PhaseOf(g_.rules.cycle.roundState)];
     const uint64_t before = g_.media.spriteBytes;
     const auto t0 = Clock::now();
     RunGameFrame(g_);
@@ -154,19 +157,18 @@ class Rounds {
   }
 
   void Click(int32_t cell) {
-    g_.input.hoveredCell = cell;
-    g_.input.mouseButton = 1;
-    PlaceBets(g_);
-    g_.input.mouseButton = 0;
-    PlaceBets(g_);
-    g_.input.hoveredCell = 0;
+    PlaceBets(g_.rules, PointerInput{cell, 1}, g_.effects);
+    PlaceBets(g_.rules, PointerInput{cell, 0}, g_.effects);
+    g_.effects.Clear();
   }
 
   void Press() {
-    p_.keys[kKeyEnter] = 1;
-    HandleKeys(g_);
-    p_.keys[kKeyEnter] = 0;
-    HandleKeys(g_);
+    FrameInput in;
+    in.action = true;
+    HandleKeys(g_.rules, in, g_.effects);
+    in.action = false;
+    HandleKeys(g_.rules, in, g_.effects);
+    g_.effects.Clear();
   }
 
   SdlRasteriser pictures_;

@@ -6,9 +6,10 @@
 #include <string>
 
 #include "data/file_codec.h"
-#include "game/game.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/scratch_folder.h"
+#include "rules/race.h"
+#include "rules/rules.h"
 #include "sim.h"
 
 namespace {
@@ -17,23 +18,24 @@ using namespace tavlo;
 
 // One race from the gate to the finish: the race and its camera only.
 void BM_RaceEngine(benchmark::State& state) {
-  HeadlessPlatform p;
-  Game g(p);
-  SeedRandomWith(g.rng, 7);
+  Rules r;
+  Effects fx;
+  SeedRandomWith(r.rng, 7);
   int64_t races = 0;
   for (auto _ : state) {
-    ResetRound(g);
+    fx.Clear();
+    ResetRound(r, fx);
     for (size_t h = 1; h <= 6; ++h)
-      g.race.horsePace[h] = static_cast<int16_t>(RandomInRange(g.rng, 1, 5));
-    g.outcome.winFirst = static_cast<int16_t>(1 + races % 6);
-    g.outcome.winSecond = static_cast<int16_t>(1 + (races + 3) % 6);
-    g.cycle.racePhase = RacePhase::PanToGate;
-    g.cycle.roundState = RoundState::Racing;
-    while (g.cycle.roundState == RoundState::Racing) {
-      RunRaceFrame(g);
-      StepRaceCamera(g);
+      r.race.horsePace[h] = static_cast<int16_t>(RandomInRange(r.rng, 1, 5));
+    r.outcome.winFirst = static_cast<int16_t>(1 + races % 6);
+    r.outcome.winSecond = static_cast<int16_t>(1 + (races + 3) % 6);
+    r.cycle.racePhase = RacePhase::PanToGate;
+    r.cycle.roundState = RoundState::Racing;
+    while (r.cycle.roundState == RoundState::Racing) {
+      RunRaceFrame(r, fx);
+      StepRaceCamera(r.cycle, r.race);
     }
-    benchmark::DoNotOptimize(g.record.lastWinningPair);
+    benchmark::DoNotOptimize(r.record.lastWinningPair);
     ++races;
   }
   state.counters["races_per_second"] =

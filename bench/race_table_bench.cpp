@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "game/race_table.h"
+#include "rules/race_table.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "data/file_codec.h"
-#include "game/game.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Checks that every include in src/ points down the layers (or stays in its
-own layer): content, then platform, then data and pack, then media, then
-game, then shell.
-The SDL and headless platforms and the decoder sit on the platform's
-services; nothing else in the platform layer may include them.
+own layer). Lowest first: content; data and platform; files and pack; rules;
+media; view; shell. The rules see only the data and the content tables: no
+device, no file, no picture. The SDL and headless platforms sit on the
+platform's services; nothing else in the platform layer may include them.
 
 Usage: check_layers.py SRC_DIR    (prints each wrong include, exits 1 if any)
 """
@@ -11,17 +11,20 @@ import os
 import re
 import sys
 
-# Lower number = lower layer. Layers of the same number may not include
-# each other unless they are the same layer.
-RANK = {
-    "content": -1,  # the shared tables: they include nothing of the game
-    "platform": 0,
-    "platform-impl": 1,
-    "data": 2,
-    "pack": 2,
-    "media": 3,
-    "game": 4,
-    "shell": 5,
+# What each layer may include besides itself.
+BELOW = {
+    "content": set(),
+    "data": {"content"},
+    "platform": {"content"},
+    "platform-impl": {"platform", "content"},
+    "files": {"data", "platform", "content"},
+    "pack": {"platform", "content"},
+    "rules": {"data", "content"},
+    "media": {"data", "pack", "platform", "content"},
+    "view": {"media", "rules", "data", "pack", "platform", "content"},
+    # The program itself, in shell/, starts the SDL platform.
+    "shell": {"view", "media", "rules", "files", "data", "pack", "platform", "platform-impl",
+              "content"},
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 
@@ -31,18 +34,12 @@ def layer_of(path):
     parts = path.split("/")
     top = parts[0]
     if top == "platform":
-        if len(parts) > 2 or parts[-1].startswith("decode."):
-            return "platform-impl"
-        return "platform"
-    return top if top in RANK else None
+        return "platform-impl" if len(parts) > 2 else "platform"
+    return top if top in BELOW else None
 
 
 def allowed(source, target):
-    if source == target:
-        return True
-    if source == "platform-impl" and target == "platform":
-        return True
-    return RANK[target] < RANK[source]
+    return source == target or target in BELOW[source]
 
 
 def main():

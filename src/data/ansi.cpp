@@ -2,11 +2,11 @@
 // files). A byte that has no meaning in the code page becomes a private-use
 // character U+F0000 + byte and turns back into the same byte, so a message
 // read with broken or cut-off characters is written back unchanged.
+#include "data/ansi.h"
+
 #include <iconv.h>
 
 #include <cerrno>
-
-#include "data/file_codec.h"
 
 namespace tavlo {
 

@@ -1,3 +1,4 @@
+// The bytes of the files a first start or `tavlo-settings init` writes.
 #include "data/default_files.h"
 
 namespace tavlo {

@@ -1,10 +1,11 @@
+// TAVLO.opt and GameTable.dat to and from bytes, field by field, and the
+// default settings.
 #include "data/file_codec.h"
 
 #include <algorithm>
 
 #include "content/bytes.h"
 #include "data/settings_fields.h"
-#include "platform/safe_file.h"
 
 namespace tavlo {
 

@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "content/bytes.h"
-#include "data/data.h"
+#include "data/ansi.h"
+#include "data/records.h"
 
 namespace tavlo {
 
@@ -44,15 +45,6 @@ int16_t StoredGivingPhase(const Controller& c);
 GameTableRecord DecodeGameTable(const uint8_t* bytes, size_t count);
 GameTableBytes EncodeGameTable(const GameTableRecord& record);
 
-// Text converted to the code page one character at a time, so that it can be
-// cut between characters.
-struct AnsiChars {
-  std::vector<uint8_t> bytes;
-  std::vector<size_t> ends;  // end offset of each character in bytes
-  bool exact = true;         // false if some character had no form in the code page
-};
-AnsiChars EncodeAnsiChars(int codePage, const std::string& utf8);
-
 // A message as the file holds it: cut to 200 bytes between characters, then
 // padded with spaces.
 struct FittedMessage {
@@ -71,13 +63,5 @@ std::string DataFilePath(const std::string& folder, const char* fileName);
 // How to make working files in the folder; `inTheWay` names a file that
 // has a data file's name but is not one.
 std::string InitHint(const std::string& folder, const std::string& inTheWay = "");
-// For a tool about to read a data file the user named: "" when it is a
-// regular file of the right size (a GameTable.dat may be shorter, as the
-// game reads it), or why not, naming the user's file.
-std::string CheckDataFileToRead(const std::string& path, bool settingsFile);
-// The start-up message for a data file that could not be read: the file,
-// the cause, and the way out.
-std::string ReadFailure(const std::string& what, const std::string& path, const std::string& folder,
-                        const std::string& error);
 
 }  // namespace tavlo

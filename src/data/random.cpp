@@ -1,8 +1,9 @@
+// The generator (splitmix64), its draws, the shuffle and the paired sort.
+#include "data/random.h"
+
 #include <bit>
 #include <cmath>
 #include <utility>
-
-#include "data/data.h"
 
 namespace tavlo {
 

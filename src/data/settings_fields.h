@@ -9,7 +9,6 @@
 #include <string_view>
 #include <type_traits>
 
-#include "data/data.h"
 #include "data/file_codec.h"
 
 namespace tavlo {

@@ -11,16 +11,18 @@ void ReadKeyState(InputState& in, InputService& input) {
   if (!in.opened || !input.ReadKeyboard(in.keyState.data())) in.keyState.fill(0);
 }
 
-void PollPointer(InputState& in, InputService& p,
-                 const std::function<int32_t(int32_t x, int32_t y)>& cellAtPoint) {
+PointerPoll PollPointer(InputState& in, InputService& p,
+                        const std::function<int32_t(int32_t x, int32_t y)>& cellAtPoint) {
+  PointerPoll poll;
   int32_t x = 0, y = 0;
-  in.hoveredCell = p.GetCursorPos(x, y) ? cellAtPoint(x, y) : 0;
-  const PointerImage image = in.hoveredCell <= 0 ? PointerImage::Arrow : PointerImage::Hand;
+  poll.cell = p.GetCursorPos(x, y) ? cellAtPoint(x, y) : 0;
+  const PointerImage image = poll.cell <= 0 ? PointerImage::Arrow : PointerImage::Hand;
   if (p.SetPointer(image)) in.pointer = image;
   // A failed read leaves the buttons of the last one.
   std::array<uint8_t, 4> buttons{};
   if (in.opened && p.ReadMouseButtons(buttons.data())) in.mouseButtons = buttons;
-  in.mouseButton = in.mouseButtons[0] ? 1 : in.mouseButtons[1] ? 2 : 0;
+  poll.button = in.mouseButtons[0] ? 1 : in.mouseButtons[1] ? 2 : 0;
+  return poll;
 }
 
 }  // namespace tavlo

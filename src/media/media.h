@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "content/content.h"
+#include "content/sounds.h"
 #include "platform/platform.h"
 
 namespace tavlo {
@@ -46,21 +47,7 @@ struct Sheets {
   Sheet doorSheet;
 };
 
-// Sounds 1..15 are the pair announcements, by PairIndex.
-enum class SoundId : int32_t {
-  Prepare = 16,
-  Start = 17,
-  StartSound = 18,
-  Win = 19,
-  Bite = 20,
-  HorseRun = 21,
-};
 constexpr int kSoundCount = static_cast<int>(content::kSoundCount);
-// The announcement of a PairIndex (1..15).
-constexpr SoundId PairSound(int32_t pair) { return static_cast<SoundId>(pair); }
-
-// What a cue does to its channel.
-enum class CueAction { Play, Loop, Stop };
 
 struct SoundBank {
   bool deviceOpen = false;
@@ -72,8 +59,6 @@ struct InputState {
   bool opened = false;
   std::array<uint8_t, 256> keyState{};
   std::array<uint8_t, 4> mouseButtons{};  // as last read
-  int32_t hoveredCell = 0;
-  int32_t mouseButton = 0;
   PointerImage pointer = PointerImage::Arrow;
 };
 
@@ -124,9 +109,16 @@ const std::vector<std::string>& SoundEntryNames();
 // --- input devices and pointer ---
 void InitInput(InputState& in, InputService& input);
 void ReadKeyState(InputState& in, InputService& input);
-// The cell under the cursor comes from cellAtPoint (the board is the game's).
-void PollPointer(InputState& in, InputService& input,
-                 const std::function<int32_t(int32_t x, int32_t y)>& cellAtPoint);
+// What one poll of the pointer found: the board cell under the cursor (0
+// for none) and the button held, 1 left, 2 right, 0 neither.
+struct PointerPoll {
+  int32_t cell = 0;
+  int32_t button = 0;
+};
+// The cell comes from cellAtPoint: the board is the rules'. The pointer
+// image becomes the hand over a cell.
+PointerPoll PollPointer(InputState& in, InputService& input,
+                        const std::function<int32_t(int32_t x, int32_t y)>& cellAtPoint);
 
 // Scan codes read by the round cycle.
 constexpr int kKeyEsc = 1;

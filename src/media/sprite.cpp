@@ -2,7 +2,7 @@
 // a sheet into the back buffer; and ColorToPixel, which makes the key.
 #include <cmath>
 
-#include "data/data.h"
+#include "data/random.h"
 #include "media/media.h"
 
 namespace tavlo {

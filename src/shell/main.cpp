@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const tavlo::GameOptions& o = parsed.options;
-  // Both on the heap: the game value is large.
+  // The platform outlives the game, which holds references to its services.
   auto platform = std::make_unique<tavlo::SdlPlatform>(
       tavlo::SdlDisplayOptions{o.window, o.windowWidth, o.windowHeight, o.integerScale});
 

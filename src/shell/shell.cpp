@@ -7,11 +7,16 @@
 #include <memory>
 #include <set>
 
+#include "content/bytes.h"
 #include "content/content.h"
 #include "data/default_files.h"
 #include "data/file_codec.h"
-#include "game/playable.h"
+#include "data/playable.h"
+#include "files/game_table.h"
+#include "files/settings_file.h"
 #include "pack/pack.h"
+#include "rules/cells.h"
+#include "rules/session.h"
 
 namespace tavlo {
 
@@ -25,7 +30,7 @@ int32_t Low32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v))
 int RunGame(Game& g) {
   ShellState& s = g.shell;
   Platform& p = g.platform;
-  SeedRandom(g.rng, static_cast<float>(p.clock.SecondsSinceMidnight()));
+  SeedRandom(g.rules.rng, static_cast<float>(p.clock.SecondsSinceMidnight()));
   // The folders chosen before the start (an installed game), or the
   // program's own.
   if (s.programFolder.empty()) s.programFolder = p.files.ProgramFolder();
@@ -53,7 +58,6 @@ int RunGame(Game& g) {
   // is of use to nobody.
   RemoveStaleSaveFiles(s.programFolder, {kSettingsFileName, kGameTableFileName});
 
-  s.started = true;
   const bool ok = StartGame(g);
   p.video.CloseWindow();
   if (!ok && !g.media.windowOpen) {
@@ -107,10 +111,12 @@ bool StartUp(Game& g) {
   }
   // Settings with which no round can be played are the operator's to fix;
   // the game says so and plays by them.
-  for (const std::string& why : UnplayableSettings(g.settings))
+  for (const std::string& why : UnplayableSettings(g.rules.settings))
     p.system.PrintError(
         "tavlo: warning: " + DataFilePath(g.shell.programFolder, kSettingsFileName) + ": " + why);
-  StartSession(g);
+  g.effects.Clear();
+  StartSession(g.rules, g.effects);
+  CarryOutEffects(g, g.effects);
   return true;
 }
 
@@ -164,7 +170,7 @@ void AdvanceLoadingBar(Game& g) {
   DrawOutlinedText(g.media, g.platform.video, "Loading...", 0, 340, 16, 0xFFFFFF, 0x0000FF);
   // Drawn before the step, so the first extraction shows a bar of length 0.
   DrawLine(g.media, 0, 370, g.shell.loadProgress, 370, 0x00FF00, 2);
-  g.shell.loadProgress += RandomInRange(g.rng, 20, 50);
+  g.shell.loadProgress += RandomInRange(g.rules.rng, 20, 50);
   PresentFrame(g.media, g.platform.video);
 }
 
@@ -180,28 +186,91 @@ bool RunLoopPass(Game& g) {
   // a held Esc can't give the stakes back a second time.
   if (s.quitRequested) return false;
 
-  s.windowActive = p.video.WindowIsActive();
-  if (s.windowActive) {
-    PollBoardPointer(g);
-    HandleKeys(g);
-  }
-  if (s.quitRequested) return false;
+  const FrameInput in = ReadFrameInput(g);
+  g.effects.Clear();
+  const bool framed = StepFrame(g.rules, in, g.effects, &g.picture);
+  CarryOutEffects(g, g.effects);
+  if (!framed) return false;
+  DrawPicture(g);
 
-  RunGameFrame(g);
   PaceFrame(g);
   p.clock.SleepMs(s.sleepMs);
 
   const PendingEvents ev = p.video.PumpEvents();
   if (ev.restore) OnPaint(g);
   if (ev.closeRequested) {
-    s.closeRequested = true;
     // Leaving from the board keeps the stakes, exactly as Esc does; leaving
     // after a race keeps its win.
-    SettleRoundOnClose(g);
-    s.quitRequested = true;
+    FrameInput close;
+    close.closeRequested = true;
+    g.effects.Clear();
+    StepFrame(g.rules, close, g.effects);
+    CarryOutEffects(g, g.effects);
   }
   return true;
 }
+
+FrameInput ReadFrameInput(Game& g) {
+  g.shell.windowActive = g.platform.video.WindowIsActive();
+  if (!g.shell.windowActive) {
+    FrameInput in;
+    in.active = false;
+    return in;
+  }
+  // The pointer first: its cell is the one under it as the frame begins.
+  const PointerInput pointer = ReadPointer(g);
+  FrameInput in = ReadKeys(g);
+  in.pointer = pointer;
+  return in;
+}
+
+PointerInput ReadPointer(Game& g) {
+  const RoundCycle& cycle = g.rules.cycle;
+  const PointerPoll poll = PollPointer(g.input, g.platform.input, [&cycle](int32_t x, int32_t y) {
+    return CellAtPoint(cycle, x, y);
+  });
+  return {poll.cell, poll.button};
+}
+
+FrameInput ReadKeys(Game& g) {
+  ReadKeyState(g.input, g.platform.input);
+  const auto& keys = g.input.keyState;
+  FrameInput in;
+  in.esc = keys[kKeyEsc] != 0;
+  in.action = keys[kKeyEnter] != 0 || keys[kKeySpace] != 0 || keys[kKeyPadEnter] != 0;
+  return in;
+}
+
+void CarryOutEffects(Game& g, const Effects& fx) {
+  for (const Effect& e : fx.list) {
+    switch (e.kind) {
+      case Effect::Kind::Sound:
+        PlaySoundCue(g.platform.audio, g.sound, e.sound, e.action);
+        break;
+      case Effect::Kind::SaveBalance:
+        SaveGameTable(g);
+        break;
+      case Effect::Kind::Quit:
+        g.shell.quitRequested = true;
+        break;
+    }
+  }
+}
+
+void RunGameFrame(Game& g) {
+  g.effects.Clear();
+  RunGameFrame(g.rules, g.effects, &g.picture);
+  CarryOutEffects(g, g.effects);
+  DrawPicture(g);
+}
+
+void DrawPicture(Game& g) {
+  Canvas canvas = GameCanvas(g);
+  if (g.media.hasBackBuffer) DrawFrame(canvas, g.rules, g.picture);
+  PresentFrame(g.media, g.platform.video);
+}
+
+Canvas GameCanvas(Game& g) { return Canvas{g.media, g.sheets, g.platform.video}; }
 
 void SetUpTiming(Game& g, int32_t targetFps) {
   ShellState& s = g.shell;
@@ -266,5 +335,52 @@ void ShutdownGame(Game& g) {
 }
 
 void OnPaint(Game& g) { RestoreSurfaces(g.media, g.platform.video); }
+
+bool LoadPersistentData(Game& g) {
+  PersistState& ps = g.persist;
+  Rules& r = g.rules;
+  FileService& files = g.platform.files;
+  const std::string& folder = g.shell.programFolder;
+  const int codePage = g.platform.system.AnsiCodePage();
+  ps.dataLoaded = false;
+  ps.loadError = ReadGameTable(files, folder, r.table);
+  if (!ps.loadError.empty()) return false;
+  ps.loadError = ReadSettingsFile(files, folder, codePage, r.settings, r.record, r.controller);
+  if (!ps.loadError.empty()) return false;
+  SetMarqueeText(r.marquee, codePage, TrimSpaces(r.settings.marqueeMessage));
+  ps.dataLoaded = true;
+  return true;
+}
+
+namespace {
+
+bool NoteSave(PersistState& ps, const std::string& failure) {
+  if (failure.empty()) return true;
+  if (!ps.saveError.empty()) ps.saveError += "\n";
+  ps.saveError += failure;
+  return false;
+}
+
+}  // namespace
+
+bool SaveGameTable(Game& g) {
+  if (!g.persist.dataLoaded) return true;
+  return NoteSave(g.persist, WriteGameTable(g.platform.files, g.platform.system,
+                                            g.shell.programFolder, g.rules.table));
+}
+
+bool SaveCreditsToTable(Game& g) {
+  g.rules.table.savedCredits = g.rules.accounts.credits;
+  return SaveGameTable(g);
+}
+
+bool SaveSettingsFile(Game& g) {
+  if (!g.persist.dataLoaded) return true;
+  const Rules& r = g.rules;
+  return NoteSave(
+      g.persist,
+      WriteSettingsFile(g.platform.files, g.platform.system, g.shell.programFolder,
+                        g.platform.system.AnsiCodePage(), r.settings, r.record, r.controller));
+}
 
 }  // namespace tavlo

@@ -5,8 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "data/folder_lock.h"
-#include "game/game.h"
+#include "files/folder_lock.h"
+#include "shell/game.h"
+#include "view/view.h"
 
 namespace tavlo {
 
@@ -18,8 +19,8 @@ constexpr int kExitNotSaved = 4;   // the files could not be saved at exit
 constexpr int kExitNoDisplay = 5;  // no display to show the game on
 
 // The load event: seeds, records the folder, refuses a second instance,
-// runs StartGame and closes the window (which runs ShutdownGame). Returns
-// the process exit status.
+// runs StartGame, closes the window and runs ShutdownGame. Returns the
+// process exit status.
 int RunGame(Game& g);
 // StartUp then RunMainLoop. False when the start-up load failed.
 bool StartGame(Game& g);
@@ -30,8 +31,37 @@ bool StartUp(Game& g);
 // The display, back buffer, input and frame timing the game runs with.
 void InitGameMedia(Game& g);
 void RunMainLoop(Game& g);
-// One pass of the main loop; false once the loop has ended.
+// One pass of the main loop: the frame's input from the devices, the step,
+// its effects, the picture, the pacing and the yield. False once the loop
+// has ended.
 bool RunLoopPass(Game& g);
+// A game frame as a pass runs it after the keys: the rules' frame, its
+// effects carried out, the picture drawn and presented.
+void RunGameFrame(Game& g);
+// The view of the frame just stepped, presented.
+void DrawPicture(Game& g);
+// The frame's input as the devices give it: the pointer's cell through the
+// letterbox, the buttons and the keys, only while the window is active.
+FrameInput ReadFrameInput(Game& g);
+// Its two halves: the pointer's cell and button, and the keys.
+PointerInput ReadPointer(Game& g);
+FrameInput ReadKeys(Game& g);
+// The step's effects, in order: sounds, the balance saved, the quit.
+void CarryOutEffects(Game& g, const Effects& fx);
+// Where the view draws: the game's back buffer and sheets.
+Canvas GameCanvas(Game& g);
+// --- the persistent data, in the program folder ---
+// Reads GameTable.dat and TAVLO.opt and sets the message. False (with
+// persist.loadError set) when a file is missing, short or unreadable;
+// dataLoaded then stays clear.
+bool LoadPersistentData(Game& g);
+// The saves write only files that were read completely at start. A failed
+// save adds its line to persist.saveError and returns false.
+bool SaveCreditsToTable(Game& g);
+// GameTable.dat as the record stands: the rules put the balance in it when
+// they ask for the save.
+bool SaveGameTable(Game& g);
+bool SaveSettingsFile(Game& g);
 void SetUpTiming(Game& g, int32_t targetFps);
 void PaceFrame(Game& g);
 // TAVLO.opt and GameTable.dat with the defaults, each only where there is

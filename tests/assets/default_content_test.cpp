@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "game/game.h"
 #include "media/media.h"
 #include "pack/pack.h"
+#include "shell/game.h"
 #include "support/rail_ends.h"
 #include "support/test_game.h"
 

@@ -12,15 +12,17 @@
 #include <vector>
 
 #include "data/file_codec.h"
-#include "game/game.h"
 #include "media/media.h"
 #include "pack/pack.h"
+#include "shell/game.h"
 #include "support/rail_ends.h"
 #include "support/synthetic_sheets.h"
 #include "support/test_game.h"
 
 namespace tavlo {
 namespace {
+
+using namespace test;
 
 constexpr uint16_t kKey = 0x07E0;
 
@@ -44,7 +46,7 @@ struct DefaultGame : ::testing::Test {
   DefaultGame() {
     g.sheets = DefaultSheets();
     test::MakeBackBuffer(g);
-    g.settings = DefaultSettings(1252);
+    g.rules.settings = DefaultSettings(1252);
   }
   void SetUp() override {
     ASSERT_TRUE(g.sheets.backSheet.surface && g.sheets.textSheet.surface &&
@@ -55,9 +57,9 @@ struct DefaultGame : ::testing::Test {
 
   // A fresh session on the board, seeded.
   void StartSession(uint32_t seed) {
-    SeedRandomWith(g.rng, seed);
-    g.accounts.credits = 10000;
-    g.controller.takeBase = 10000;
+    SeedRandomWith(g.rules.rng, seed);
+    g.rules.accounts.credits = 10000;
+    g.rules.controller.takeBase = 10000;
     InitInput(g.input, g.platform.input);
     MakeNewOdds(g);
     ResetRound(g);
@@ -103,7 +105,7 @@ TEST_F(DefaultGame, EveryPixelOfEveryFrameIsDrawnByThatFrame) {
     ++pass;
     test::ClearBackBuffer(g, kKey);
     Frame();
-    raced = raced || g.cycle.roundState == RoundState::Racing;
+    raced = raced || g.rules.cycle.roundState == RoundState::Racing;
     int undrawn = 0, row348 = 0, firstX = -1, firstY = -1;
     for (int y = 0; y < 384; ++y)
       for (int x = 0; x < 496; ++x)
@@ -113,10 +115,10 @@ TEST_F(DefaultGame, EveryPixelOfEveryFrameIsDrawnByThatFrame) {
           row348 += y == 348;
         }
     if (undrawn > 0 && ++undrawnFrames <= 5) {
-      ADD_FAILURE() << "pass " << pass << " (state " << static_cast<int>(g.cycle.roundState)
-                    << ", camera " << g.cycle.cameraX << "," << g.cycle.cameraY << "): " << undrawn
-                    << " pixels not drawn, " << row348 << " of them in row 348; first at " << firstX
-                    << "," << firstY;
+      ADD_FAILURE() << "pass " << pass << " (state " << static_cast<int>(g.rules.cycle.roundState)
+                    << ", camera " << g.rules.cycle.cameraX << "," << g.rules.cycle.cameraY
+                    << "): " << undrawn << " pixels not drawn, " << row348
+                    << " of them in row 348; first at " << firstX << "," << firstY;
     }
   };
   auto tap = [&](int key) {
@@ -125,15 +127,15 @@ TEST_F(DefaultGame, EveryPixelOfEveryFrameIsDrawnByThatFrame) {
     t.p.PressKey(key, false);
   };
   for (int i = 0; i < 3; ++i) run();
-  ASSERT_EQ(g.cycle.roundState, RoundState::Betting);
+  ASSERT_EQ(g.rules.cycle.roundState, RoundState::Betting);
   StakeAndStart(run);
-  while (pass < 3000 && g.cycle.roundState == RoundState::Racing) run();
+  while (pass < 3000 && g.rules.cycle.roundState == RoundState::Racing) run();
   ASSERT_TRUE(raced);
-  ASSERT_EQ(g.cycle.roundState, RoundState::Finished);
+  ASSERT_EQ(g.rules.cycle.roundState, RoundState::Finished);
   for (int i = 0; i < 12; ++i) run();
   tap(kKeyEnter);
-  while (pass < 4000 && g.cycle.roundState != RoundState::Recap) run();
-  ASSERT_EQ(g.cycle.roundState, RoundState::Recap);
+  while (pass < 4000 && g.rules.cycle.roundState != RoundState::Recap) run();
+  ASSERT_EQ(g.rules.cycle.roundState, RoundState::Recap);
   run();
   EXPECT_EQ(undrawnFrames, 0) << "frames with pixels left from an earlier frame";
 }
@@ -149,14 +151,14 @@ TEST_P(RaceFrames, OuterRailHasNoEndInsideThePicture) {
   StartSession(GetParam());
   for (int i = 0; i < 3; ++i) Frame();
   StakeAndStart([this] { Frame(); });
-  ASSERT_EQ(g.cycle.roundState, RoundState::Racing);
+  ASSERT_EQ(g.rules.cycle.roundState, RoundState::Racing);
   int frames = 0, railFrames = 0, ends = 0;
   while (++frames < 3000) {
     // The frame is drawn from the camera it starts with; the race camera
     // steps after the drawing.
-    const int32_t cx = g.cycle.cameraX, cy = g.cycle.cameraY;
+    const int32_t cx = g.rules.cycle.cameraX, cy = g.rules.cycle.cameraY;
     Frame();
-    if (g.cycle.roundState != RoundState::Racing) break;  // the result page covers it
+    if (g.rules.cycle.roundState != RoundState::Racing) break;  // the result page covers it
     // The bar's white where a rail piece in front of the horses put it (a
     // horse's white sock shows between the posts, and the horses run just
     // above the bar), from where the bar bends highest down to the status bar.
@@ -297,7 +299,7 @@ std::vector<int32_t> Widest(int32_t largest) {
 }
 
 TEST_F(DefaultGame, WidestNumbersFitTheirBoxesOnTheirBoxesOwnColour) {
-  const Settings& s = g.settings;
+  const Settings& s = g.rules.settings;
   int32_t widestOdds = 0;
   for (size_t k = 1; k <= 15; ++k) widestOdds = std::max(widestOdds, s.oddsSet[k].oddsValue);
   const int32_t widestStake = s.pairBetLimit;
@@ -307,18 +309,18 @@ TEST_F(DefaultGame, WidestNumbersFitTheirBoxesOnTheirBoxesOwnColour) {
   for (int32_t odds : Widest(widestOdds))
     for (int32_t stake : Widest(widestStake)) {
       if (odds % 10 != stake % 10 && stake % 10 != 1) continue;  // a spread of pairings is enough
-      Accounts& a = g.accounts;
+      Accounts& a = g.rules.accounts;
       for (size_t k = 1; k <= 15; ++k) a.odds[k] = odds, a.bets[k] = stake;
       a.forecast = {0, 6, 5, 4};
       for (size_t r = 1; r <= 5; ++r) {
-        g.record.resultHistory[r] = 5;
-        g.record.resultHistory[r + 5] = 6;
-        g.record.resultHistory[r + 10] = odds;
+        g.rules.record.resultHistory[r] = 5;
+        g.rules.record.resultHistory[r + 5] = 6;
+        g.rules.record.resultHistory[r + 10] = odds;
       }
       a.credits = 9999999;
-      g.accounts.roundWin = 9999999;
-      g.cycle.cameraX = g.cycle.cameraY = 0;
-      g.cycle.roundState = RoundState::ToBoard;  // no message
+      g.rules.accounts.roundWin = 9999999;
+      g.rules.cycle.cameraX = g.rules.cycle.cameraY = 0;
+      g.rules.cycle.roundState = RoundState::ToBoard;  // no message
       DrawViewBackground(g);
       DrawBoardPage(g);
       DrawStatusBar(g);
@@ -350,8 +352,8 @@ TEST_F(DefaultGame, WidestNumbersFitTheirBoxesOnTheirBoxesOwnColour) {
   WriteView(g.media.backBuffer, "widest-numbers");
   // Seven digits in the status bar, every digit shape.
   for (int32_t v : Widest(9999999)) {
-    g.accounts.credits = v;
-    g.accounts.roundWin = v;
+    g.rules.accounts.credits = v;
+    g.rules.accounts.roundWin = v;
     DrawStatusBar(g);
     ExpectFlatUnder(g, {"win", v, 112, 366, 0});
     ExpectFlatUnder(g, {"credits", v, 464, 366, 0});
@@ -363,11 +365,11 @@ TEST_F(DefaultGame, WidestNumbersFitTheirBoxesOnTheirBoxesOwnColour) {
 // the rows it crosses hold nothing but one flat colour, so no gold rule of
 // the header or the body runs through the text.
 TEST_F(DefaultGame, MessageBandHoldsNoRuleOnEitherPage) {
-  g.cycle.roundState = RoundState::ToBoard;
+  g.rules.cycle.roundState = RoundState::ToBoard;
   for (int32_t cameraY : {0, 390}) {
     SCOPED_TRACE(cameraY);
-    g.cycle.cameraX = 0;
-    g.cycle.cameraY = cameraY;
+    g.rules.cycle.cameraX = 0;
+    g.rules.cycle.cameraY = cameraY;
     DrawViewBackground(g);
     DrawBoardPage(g);
     DrawRecapPage(g);
@@ -385,8 +387,8 @@ TEST_F(DefaultGame, MessageBandHoldsNoRuleOnEitherPage) {
 // board row drawn four rows lower runs onto the frame below the cell, and
 // an eighth digit of credits onto the box's border.
 TEST_F(DefaultGame, FlatBackgroundCheckSeesABorderUnderTheDigits) {
-  g.cycle.cameraX = g.cycle.cameraY = 0;
-  g.cycle.roundState = RoundState::ToBoard;
+  g.rules.cycle.cameraX = g.rules.cycle.cameraY = 0;
+  g.rules.cycle.roundState = RoundState::ToBoard;
   DrawViewBackground(g);
   DrawBoardPage(g);
   std::string where;

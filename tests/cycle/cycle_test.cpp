@@ -17,7 +17,7 @@ using Sound = HeadlessPlatform::SoundEvent;
 struct CycleGame : TestGame {
   CycleGame() {
     InitGameMedia(g);
-    Settings& s = g.settings;
+    Settings& s = g.rules.settings;
     s.creditCeiling = 1000000;
     s.roundBetLimit = 5000;
     s.minRoundBet = 100;
@@ -26,7 +26,7 @@ struct CycleGame : TestGame {
     s.payoutPercent = 90;
     s.takeTarget = 5000;
     for (size_t k = 1; k <= 15; ++k) s.oddsSet[k].oddsValue = static_cast<int32_t>(2 * k + 1);
-    g.accounts.credits = 10000;
+    g.rules.accounts.credits = 10000;
     g.sound.deviceOpen = true;
     g.sound.slotCount = kSoundCount;
     g.sound.loaded.fill(true);
@@ -43,9 +43,9 @@ struct CycleGame : TestGame {
     HandleKeys(g);
   }
   void Stake(int32_t pair, int32_t amount) {
-    g.accounts.bets[static_cast<size_t>(pair)] += amount;
-    g.accounts.roundBetTotal += amount;
-    g.accounts.credits -= amount;
+    g.rules.accounts.bets[static_cast<size_t>(pair)] += amount;
+    g.rules.accounts.roundBetTotal += amount;
+    g.rules.accounts.credits -= amount;
   }
   // The cues since the last call, as "play 16", "loop 21", "stop 16".
   std::vector<std::string> Cues() {
@@ -64,11 +64,12 @@ using Cues = std::vector<std::string>;
 
 TEST(RoundCycle, TheFirstFrameEntersBettingAndPlaysPrepare) {
   CycleGame t;
-  t.g.marquee.marqueeX = 7;
+  t.g.rules.marquee.marqueeX = 7;
   t.Frames(1);
-  EXPECT_EQ(t.g.cycle.roundState, RoundState::Betting);
-  EXPECT_EQ(t.g.cycle.cameraY, 0);
-  EXPECT_GE(t.g.marquee.marqueeX, 470);  // restarted at 480, then stepped once by the status bar
+  EXPECT_EQ(t.g.rules.cycle.roundState, RoundState::Betting);
+  EXPECT_EQ(t.g.rules.cycle.cameraY, 0);
+  EXPECT_GE(t.g.rules.marquee.marqueeX,
+            470);  // restarted at 480, then stepped once by the status bar
   EXPECT_EQ(t.Cues(), Cues{"play 16"});
   EXPECT_EQ(t.p.presentCount, 1u);
 }
@@ -89,23 +90,24 @@ TEST(RoundCycle, PageScrollsTakeTheirFrameCounts) {
   };
   for (const Case& c : cases) {
     CycleGame t;
-    t.g.cycle.roundState = c.state;
-    t.g.cycle.cameraY = c.fromY;
-    t.g.marquee.marqueeX = 7;
+    t.g.rules.cycle.roundState = c.state;
+    t.g.rules.cycle.cameraY = c.fromY;
+    t.g.rules.marquee.marqueeX = 7;
     for (int i = 1; i <= c.scrollFrames; ++i) {
       t.Frames(1);
-      ASSERT_EQ(t.g.cycle.roundState, c.state) << "frame " << i;
-      ASSERT_EQ(t.g.cycle.cameraY, c.fromY + (c.state == RoundState::BoardToRecap ? 25 : -25) * i);
-      ASSERT_EQ(t.g.cycle.cameraX, 0);
+      ASSERT_EQ(t.g.rules.cycle.roundState, c.state) << "frame " << i;
+      ASSERT_EQ(t.g.rules.cycle.cameraY,
+                c.fromY + (c.state == RoundState::BoardToRecap ? 25 : -25) * i);
+      ASSERT_EQ(t.g.rules.cycle.cameraX, 0);
     }
-    EXPECT_EQ(t.g.cycle.cameraY, c.lastScrollY);
+    EXPECT_EQ(t.g.rules.cycle.cameraY, c.lastScrollY);
     EXPECT_TRUE(t.Cues().empty());
-    EXPECT_EQ(t.g.marquee.marqueeX, 7);
+    EXPECT_EQ(t.g.rules.marquee.marqueeX, 7);
     t.Frames(1);
-    EXPECT_EQ(t.g.cycle.roundState, c.to) << "from state " << c.state;
-    EXPECT_EQ(t.g.cycle.cameraY, c.arrivedY);
-    EXPECT_EQ(t.g.cycle.cameraX, 0);
-    EXPECT_GE(t.g.marquee.marqueeX, 470);  // restarted at 480, then stepped once
+    EXPECT_EQ(t.g.rules.cycle.roundState, c.to) << "from state " << c.state;
+    EXPECT_EQ(t.g.rules.cycle.cameraY, c.arrivedY);
+    EXPECT_EQ(t.g.rules.cycle.cameraX, 0);
+    EXPECT_GE(t.g.rules.marquee.marqueeX, 470);  // restarted at 480, then stepped once
     EXPECT_EQ(t.Cues(), Cues{"play 16"});
   }
 }
@@ -133,16 +135,16 @@ TEST(RoundCycle, TheActionKeyInBettingDependsOnTheStakes) {
     CycleGame t;
     t.Frames(1);
     t.Cues();
-    t.g.accounts.credits = c.credits + c.stake;
+    t.g.rules.accounts.credits = c.credits + c.stake;
     if (c.stake > 0) t.Stake(1, c.stake);
-    t.g.cycle.racePhase = RacePhase::Arrived;
+    t.g.rules.cycle.racePhase = RacePhase::Arrived;
     t.Keys({kKeyEnter});
-    EXPECT_EQ(t.g.cycle.roundState, c.to) << c.name;
-    EXPECT_EQ(t.g.cycle.actionLatch, c.latch) << c.name;
+    EXPECT_EQ(t.g.rules.cycle.roundState, c.to) << c.name;
+    EXPECT_EQ(t.g.rules.cycle.actionLatch, c.latch) << c.name;
     EXPECT_EQ(t.Cues(), c.cues) << c.name;
     if (c.to == RoundState::Racing) {
-      EXPECT_EQ(t.g.cycle.racePhase, RacePhase::PanToGate);
-      EXPECT_FALSE(t.g.cycle.oddsFresh);  // StartRace ran
+      EXPECT_EQ(t.g.rules.cycle.racePhase, RacePhase::PanToGate);
+      EXPECT_FALSE(t.g.rules.cycle.oddsFresh);  // StartRace ran
     }
   }
 }
@@ -152,16 +154,16 @@ TEST(RoundCycle, EachActionKeyStandsForOnePressWhateverKeyItIs) {
     CycleGame t;
     t.Frames(1);
     t.Keys({key});
-    ASSERT_EQ(t.g.cycle.roundState, RoundState::BoardToRecap) << key;
+    ASSERT_EQ(t.g.rules.cycle.roundState, RoundState::BoardToRecap) << key;
     // Held through the scroll: the press is spent.
     for (int i = 0; i < 20; ++i) {
       t.Keys({key});
       t.Frames(1);
     }
-    EXPECT_EQ(t.g.cycle.roundState, RoundState::Recap) << key;
+    EXPECT_EQ(t.g.rules.cycle.roundState, RoundState::Recap) << key;
     t.Keys({});
     t.Keys({key});
-    EXPECT_EQ(t.g.cycle.roundState, RoundState::ToBoard) << key;
+    EXPECT_EQ(t.g.rules.cycle.roundState, RoundState::ToBoard) << key;
   }
 }
 
@@ -170,57 +172,57 @@ TEST(RoundCycle, StakesThatCannotRaceNeedTheKeyReleasedFirst) {
   t.Frames(1);
   t.Stake(1, 50);
   t.Keys({kKeySpace});
-  ASSERT_EQ(t.g.cycle.roundState, RoundState::Betting);
+  ASSERT_EQ(t.g.rules.cycle.roundState, RoundState::Betting);
   t.Stake(1, 100);  // now enough, but the key is still held
   t.Keys({kKeySpace});
-  EXPECT_EQ(t.g.cycle.roundState, RoundState::Betting);
+  EXPECT_EQ(t.g.rules.cycle.roundState, RoundState::Betting);
   t.Keys({});
   t.Keys({kKeySpace});
-  EXPECT_EQ(t.g.cycle.roundState, RoundState::Racing);
+  EXPECT_EQ(t.g.rules.cycle.roundState, RoundState::Racing);
 }
 
 TEST(RoundCycle, ABoardLeftWithoutStakesComesBackWithTheSameOdds) {
   CycleGame t;
   t.Frames(1);
-  const auto odds = t.g.accounts.odds;
-  const auto forecast = t.g.accounts.forecast;
+  const auto odds = t.g.rules.accounts.odds;
+  const auto forecast = t.g.rules.accounts.forecast;
   t.Keys({kKeyEnter});
   t.Keys({});
   t.Frames(17);
-  ASSERT_EQ(t.g.cycle.roundState, RoundState::Recap);
+  ASSERT_EQ(t.g.rules.cycle.roundState, RoundState::Recap);
   t.Keys({kKeyEnter});
   t.Keys({});
   t.Frames(17);
-  ASSERT_EQ(t.g.cycle.roundState, RoundState::Betting);
-  EXPECT_EQ(t.g.accounts.odds, odds);
-  EXPECT_EQ(t.g.accounts.forecast, forecast);
+  ASSERT_EQ(t.g.rules.cycle.roundState, RoundState::Betting);
+  EXPECT_EQ(t.g.rules.accounts.odds, odds);
+  EXPECT_EQ(t.g.rules.accounts.forecast, forecast);
   EXPECT_EQ(t.Cues(), (Cues{"play 16", "play 20", "play 16", "play 20", "play 16"}));
 }
 
 TEST(RoundCycle, AfterARaceTheRecapPressMakesNewOdds) {
   CycleGame t;
-  t.g.cycle.roundState = RoundState::Recap;
-  t.g.cycle.cameraY = 390;
-  t.g.cycle.oddsFresh = false;  // raced
+  t.g.rules.cycle.roundState = RoundState::Recap;
+  t.g.rules.cycle.cameraY = 390;
+  t.g.rules.cycle.oddsFresh = false;  // raced
   t.Keys({kKeyEnter});
-  EXPECT_EQ(t.g.cycle.roundState, RoundState::ToBoard);
-  EXPECT_TRUE(t.g.cycle.oddsFresh);
+  EXPECT_EQ(t.g.rules.cycle.roundState, RoundState::ToBoard);
+  EXPECT_TRUE(t.g.rules.cycle.oddsFresh);
   EXPECT_EQ(t.Cues(), Cues{"play 20"});
 }
 
 TEST(RoundCycle, HoldingTheKeyFromFinishedStopsAtRecap) {
   CycleGame t;
-  t.g.cycle.roundState = RoundState::Finished;
-  t.g.cycle.cameraY = 740;
+  t.g.rules.cycle.roundState = RoundState::Finished;
+  t.g.rules.cycle.cameraY = 740;
   t.Keys({kKeyEnter});
-  ASSERT_EQ(t.g.cycle.roundState, RoundState::ResultToRecap);
+  ASSERT_EQ(t.g.rules.cycle.roundState, RoundState::ResultToRecap);
   EXPECT_EQ(t.Cues(), Cues{"play 20"});
   for (int i = 0; i < 40; ++i) {
     t.Keys({kKeyEnter});
     t.Frames(1);
   }
-  EXPECT_EQ(t.g.cycle.roundState, RoundState::Recap);
-  EXPECT_EQ(t.g.cycle.cameraY, 390);
+  EXPECT_EQ(t.g.rules.cycle.roundState, RoundState::Recap);
+  EXPECT_EQ(t.g.rules.cycle.cameraY, 390);
 }
 
 TEST(RoundCycle, EscQuitsFromBettingOnlyAndGivesTheStakesBack) {
@@ -228,11 +230,11 @@ TEST(RoundCycle, EscQuitsFromBettingOnlyAndGivesTheStakesBack) {
        {RoundState::ToBoard, RoundState::Racing, RoundState::Finished, RoundState::ResultToRecap,
         RoundState::Recap, RoundState::BoardToRecap}) {
     CycleGame t;
-    t.g.cycle.roundState = state;
-    t.g.accounts.roundBetTotal = 300;
+    t.g.rules.cycle.roundState = state;
+    t.g.rules.accounts.roundBetTotal = 300;
     t.Keys({kKeyEsc});
     EXPECT_FALSE(t.g.shell.quitRequested) << "state " << state;
-    EXPECT_EQ(t.g.accounts.credits, 10000) << "state " << state;
+    EXPECT_EQ(t.g.rules.accounts.credits, 10000) << "state " << state;
   }
   struct Case {
     int32_t stake;
@@ -243,17 +245,17 @@ TEST(RoundCycle, EscQuitsFromBettingOnlyAndGivesTheStakesBack) {
     if (c.stake) t.Stake(4, c.stake);
     t.Keys({kKeyEsc});
     EXPECT_TRUE(t.g.shell.quitRequested);
-    EXPECT_EQ(t.g.accounts.credits, 10000);
-    EXPECT_EQ(t.g.accounts.bets[4], c.stake);  // the stakes stay recorded
-    EXPECT_EQ(t.g.accounts.roundBetTotal, c.stake);
+    EXPECT_EQ(t.g.rules.accounts.credits, 10000);
+    EXPECT_EQ(t.g.rules.accounts.bets[4], c.stake);  // the stakes stay recorded
+    EXPECT_EQ(t.g.rules.accounts.roundBetTotal, c.stake);
   }
 }
 
 TEST(RoundCycle, EscHeldFromRacingIntoBettingWaitsForANewPress) {
   CycleGame t;
-  t.g.cycle.roundState = RoundState::Racing;
+  t.g.rules.cycle.roundState = RoundState::Racing;
   t.Keys({kKeyEsc});
-  t.g.cycle.roundState = RoundState::Betting;  // the round came round while Esc stayed down
+  t.g.rules.cycle.roundState = RoundState::Betting;  // the round came round while Esc stayed down
   t.Keys({kKeyEsc});
   EXPECT_FALSE(t.g.shell.quitRequested);
   t.Keys({});
@@ -267,17 +269,17 @@ TEST(RoundCycle, EscAndTheActionKeyAreHandledInTheSamePoll) {
   t.Frames(1);
   t.Keys({kKeyEsc, kKeyEnter});
   EXPECT_TRUE(t.g.shell.quitRequested);
-  EXPECT_EQ(t.g.cycle.roundState, RoundState::BoardToRecap);
+  EXPECT_EQ(t.g.rules.cycle.roundState, RoundState::BoardToRecap);
 }
 
 TEST(RoundCycle, BlinkFlipsOnEveryEleventhFrame) {
   CycleGame t;
   std::vector<int> flips;
-  bool last = t.g.cycle.blinkOn;
+  bool last = t.g.rules.cycle.blinkOn;
   for (int frame = 1; frame <= 40; ++frame) {
     t.Frames(1);
-    if (t.g.cycle.blinkOn != last) flips.push_back(frame);
-    last = t.g.cycle.blinkOn;
+    if (t.g.rules.cycle.blinkOn != last) flips.push_back(frame);
+    last = t.g.rules.cycle.blinkOn;
   }
   EXPECT_EQ(flips, (std::vector<int>{11, 22, 33}));
 }
@@ -286,25 +288,25 @@ TEST(RoundCycle, BlinkFlipsOnEveryEleventhFrame) {
 
 struct CameraGame : CycleGame {
   CameraGame() {
-    g.cycle.roundState = RoundState::Racing;
-    g.cycle.racePhase = RacePhase::PanToGate;
-    g.cycle.cameraX = 0;
-    g.cycle.cameraY = 0;
-    g.cycle.cameraSpeed = 20;
+    g.rules.cycle.roundState = RoundState::Racing;
+    g.rules.cycle.racePhase = RacePhase::PanToGate;
+    g.rules.cycle.cameraX = 0;
+    g.rules.cycle.cameraY = 0;
+    g.rules.cycle.cameraSpeed = 20;
     for (int32_t i = 1; i <= 6; ++i) {
-      g.race.orderByX[static_cast<size_t>(i)] = i;
-      g.race.orderByY[static_cast<size_t>(i)] = i;
+      g.rules.race.orderByX[static_cast<size_t>(i)] = i;
+      g.rules.race.orderByY[static_cast<size_t>(i)] = i;
     }
   }
   void Place(int32_t horse, int16_t x, int16_t y) {
-    g.race.horseX[static_cast<size_t>(horse)] = x;
-    g.race.horseY[static_cast<size_t>(horse)] = y;
+    g.rules.race.horseX[static_cast<size_t>(horse)] = x;
+    g.rules.race.horseY[static_cast<size_t>(horse)] = y;
   }
   int StepUntilPhaseChanges(int limit = 1000) {
-    const RacePhase phase = g.cycle.racePhase;
+    const RacePhase phase = g.rules.cycle.racePhase;
     for (int n = 1; n <= limit; ++n) {
       StepRaceCamera(g);
-      if (g.cycle.racePhase != phase) return n;
+      if (g.rules.cycle.racePhase != phase) return n;
     }
     return -1;
   }
@@ -312,7 +314,7 @@ struct CameraGame : CycleGame {
 
 TEST(RaceCamera, FollowsTheRaceThroughEveryPhase) {
   CameraGame t;
-  RoundCycle& c = t.g.cycle;
+  RoundCycle& c = t.g.rules.cycle;
 
   // To the gate at 20 a frame: 25 frames from 0 to 500.
   EXPECT_EQ(t.StepUntilPhaseChanges(), 25);
@@ -341,7 +343,7 @@ TEST(RaceCamera, FollowsTheRaceThroughEveryPhase) {
 
   // On to 4600, slowing from 15 to 5, going down past 4450.
   std::vector<int32_t> xs;
-  t.g.race.orderByY = {0, 3, 1, 2, 6, 5, 4};
+  t.g.rules.race.orderByY = {0, 3, 1, 2, 6, 5, 4};
   while (c.racePhase == RacePhase::TurnPan && xs.size() < 200) {
     StepRaceCamera(t.g);
     xs.push_back(c.cameraX);
@@ -363,7 +365,7 @@ TEST(RaceCamera, FollowsTheRaceThroughEveryPhase) {
   t.Place(4, 4700, 450);
   StepRaceCamera(t.g);
   EXPECT_EQ(c.cameraY, 300);
-  t.g.race.orderByY = {0, 1, 2, 3, 4, 5, 6};
+  t.g.rules.race.orderByY = {0, 1, 2, 3, 4, 5, 6};
   t.Place(6, 4700, 810);
   StepRaceCamera(t.g);
   EXPECT_EQ(c.cameraY, 610);
@@ -408,21 +410,21 @@ TEST(RaceCamera, ARealRaceEndsOnTheFinishArea) {
   t.Frames(1);
   t.Stake(5, 200);
   t.Keys({kKeyEnter});
-  ASSERT_EQ(t.g.cycle.roundState, RoundState::Racing);
-  std::vector<RacePhase> phases{t.g.cycle.racePhase};
+  ASSERT_EQ(t.g.rules.cycle.roundState, RoundState::Racing);
+  std::vector<RacePhase> phases{t.g.rules.cycle.racePhase};
   int frames = 0;
-  while (t.g.cycle.roundState == RoundState::Racing && frames < 20000) {
+  while (t.g.rules.cycle.roundState == RoundState::Racing && frames < 20000) {
     t.Frames(1);
     ++frames;
-    if (t.g.cycle.racePhase != phases.back()) phases.push_back(t.g.cycle.racePhase);
+    if (t.g.rules.cycle.racePhase != phases.back()) phases.push_back(t.g.rules.cycle.racePhase);
   }
-  ASSERT_EQ(t.g.cycle.roundState, RoundState::Finished) << "after " << frames << " frames";
+  ASSERT_EQ(t.g.rules.cycle.roundState, RoundState::Finished) << "after " << frames << " frames";
   EXPECT_EQ(phases,
             (std::vector<RacePhase>{RacePhase::PanToGate, RacePhase::FollowOut, RacePhase::TurnPan,
                                     RacePhase::FollowTurn, RacePhase::DropToStraight,
                                     RacePhase::FollowHome, RacePhase::Arrived}));
-  EXPECT_EQ(t.g.cycle.cameraX, 0);
-  EXPECT_EQ(t.g.cycle.cameraY, 740);
+  EXPECT_EQ(t.g.rules.cycle.cameraX, 0);
+  EXPECT_EQ(t.g.rules.cycle.cameraY, 740);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Bitmaps decode to the same 565 pixels whichever converter does the work.
-#include "platform/decode.h"
+#include "platform/sdl/decode.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

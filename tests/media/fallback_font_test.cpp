@@ -5,7 +5,7 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
-#include "platform/decode.h"
+#include "platform/sdl/decode.h"
 
 namespace tavlo {
 namespace {

@@ -312,14 +312,14 @@ TEST(CellAtPoint, FindsTheBoardCellUnderAScreenPoint) {
       {373, 274, 9}, {200, 348, 14}, {200, 352, 0}, {-5, -5, 0},
   };
   TestGame t;
-  t.g.cycle.roundState = RoundState::Betting;
+  t.g.rules.cycle.roundState = RoundState::Betting;
   for (const Case& c : cases)
     EXPECT_EQ(CellAtPoint(t.g, c.x, c.y), c.cell) << "(" << c.x << ", " << c.y << ")";
 
   for (RoundState state :
        {RoundState::ToBoard, RoundState::Racing, RoundState::Finished, RoundState::ResultToRecap,
         RoundState::Recap, RoundState::BoardToRecap}) {
-    t.g.cycle.roundState = state;
+    t.g.rules.cycle.roundState = state;
     EXPECT_EQ(CellAtPoint(t.g, 45, 202), 0) << "state " << state;
   }
 }
@@ -344,28 +344,28 @@ TEST(PollPointer, SetsTheCellThePointerAndTheButton) {
   for (const Case& c : cases) {
     TestGame t;
     StartMedia(t);
-    t.g.cycle.roundState = c.state;
+    t.g.rules.cycle.roundState = c.state;
     t.p.cursorX = c.x;
     t.p.cursorY = c.y;
     t.p.buttons = {c.left, c.right, 0, 0};
     PollBoardPointer(t.g);
-    EXPECT_EQ(t.g.input.hoveredCell, c.cell);
+    EXPECT_EQ(t.g.rules.betting.pointer.cell, c.cell);
     EXPECT_EQ(t.p.pointer, c.pointer);
-    EXPECT_EQ(t.g.input.mouseButton, c.button);
+    EXPECT_EQ(t.g.rules.betting.pointer.button, c.button);
   }
 }
 
 TEST(PollPointer, AFailedMouseReadKeepsTheLastButtons) {
   TestGame t;
   StartMedia(t);
-  t.g.cycle.roundState = RoundState::Betting;
+  t.g.rules.cycle.roundState = RoundState::Betting;
   t.p.buttons = {0, 1, 0, 0};
   PollBoardPointer(t.g);
-  ASSERT_EQ(t.g.input.mouseButton, 2);
+  ASSERT_EQ(t.g.rules.betting.pointer.button, 2);
   t.p.buttons = {0, 0, 0, 0};
   t.faults.FailCall(Call::ReadMouse);
   PollBoardPointer(t.g);
-  EXPECT_EQ(t.g.input.mouseButton, 2);
+  EXPECT_EQ(t.g.rules.betting.pointer.button, 2);
 }
 
 TEST(ReadKeyState, AFailedReadCountsAsAllKeysReleased) {

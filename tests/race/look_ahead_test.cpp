@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "game/race_table.h"
+#include "rules/race_table.h"
 #include "support/test_game.h"
 
 namespace tavlo::test {
@@ -31,25 +31,25 @@ int32_t Threads() {
 void SetUpRace(Game& g, int32_t pair, const std::array<int16_t, 7>& paces, bool largerFirst) {
   RaceInputs at;
   at.paces = paces;
-  PutRaceAtStart(at, g.race, g.cycle, g.outcome);
-  g.cycle.roundState = RoundState::Betting;
-  g.outcome.streakOddsValue = 0;
-  g.outcome.streakCount = 0;
-  g.outcome.bannedOdds = 0;
-  Accounts& a = g.accounts;
+  PutRaceAtStart(at, g.rules.race, g.rules.cycle, g.rules.outcome);
+  g.rules.cycle.roundState = RoundState::Betting;
+  g.rules.outcome.streakOddsValue = 0;
+  g.rules.outcome.streakCount = 0;
+  g.rules.outcome.bannedOdds = 0;
+  Accounts& a = g.rules.accounts;
   for (size_t k = 1; k <= 15; ++k) {
     a.odds[k] = 5;
     a.bets[k] = 0;
   }
   a.bets[static_cast<size_t>(pair)] = 10;
   a.roundBetTotal = 10;
-  g.controller.givingPhase = -1;
-  g.controller.giveTarget = 1000;
-  g.controller.givenSoFar = 0;
-  g.settings.giveMargin = 0;
-  g.rng.script = {0.5, largerFirst ? 0.9 : 0.1};
-  for (size_t h = 1; h <= 6; ++h) g.rng.script.push_back((paces[h] - 1) / 4.0);
-  g.rng.scriptPos = 0;
+  g.rules.controller.givingPhase = -1;
+  g.rules.controller.giveTarget = 1000;
+  g.rules.controller.givenSoFar = 0;
+  g.rules.settings.giveMargin = 0;
+  g.rules.rng.script = {0.5, largerFirst ? 0.9 : 0.1};
+  for (size_t h = 1; h <= 6; ++h) g.rules.rng.script.push_back((paces[h] - 1) / 4.0);
+  g.rules.rng.scriptPos = 0;
 }
 
 int32_t PairOf(const OutcomeState& o) {
@@ -81,13 +81,13 @@ TEST(LookAhead, EveryPairAndEveryPacesBringTheChosenPairHome) {
           SetUpRace(g, pair, drawn.paces, largerFirst);
           StartRace(g);  // runs the race ahead: no table here
           RaceInputs now;
-          now.paces = g.race.horsePace;
-          now.winFirst = g.outcome.winFirst;
-          now.winSecond = g.outcome.winSecond;
+          now.paces = g.rules.race.horsePace;
+          now.winFirst = g.rules.outcome.winFirst;
+          now.winSecond = g.rules.outcome.winSecond;
           const RaceOutcome* out = table.Find(now);
           const std::string where =
               "pace set " + std::to_string(set) + ", pair " + std::to_string(pair);
-          if (PairOf(g.outcome) != pair || out == nullptr || RecordedPair(*out) != pair) {
+          if (PairOf(g.rules.outcome) != pair || out == nullptr || RecordedPair(*out) != pair) {
             failure = where + ": the race that starts does not bring the pair home";
             break;
           }
@@ -105,7 +105,8 @@ TEST(LookAhead, EveryPairAndEveryPacesBringTheChosenPairHome) {
           } else if (now.winFirst == first.winSecond && now.paces == drawn.paces) {
             ++swapped;
           }
-          if (g.rng.scriptPos != g.rng.script.size()) failure = where + ": unexpected draws";
+          if (g.rules.rng.scriptPos != g.rules.rng.script.size())
+            failure = where + ": unexpected draws";
           ++started;
         }
       }
@@ -132,17 +133,17 @@ TEST(LookAhead, AKnownMissIsMendedAndRunsHomeFrameByFrame) {
   missed.winSecond = 6;
   ASSERT_EQ(RecordedPair(RaceOutcomeOf(missed)), PairIndexOf(3, 6));
   StartRace(g);
-  EXPECT_EQ(g.outcome.winFirst, 6);
-  EXPECT_EQ(g.outcome.winSecond, 1);
-  EXPECT_EQ(g.race.horsePace, paces);
-  g.cycle.racePhase = RacePhase::PanToGate;
-  g.cycle.roundState = RoundState::Racing;
+  EXPECT_EQ(g.rules.outcome.winFirst, 6);
+  EXPECT_EQ(g.rules.outcome.winSecond, 1);
+  EXPECT_EQ(g.rules.race.horsePace, paces);
+  g.rules.cycle.racePhase = RacePhase::PanToGate;
+  g.rules.cycle.roundState = RoundState::Racing;
   int32_t frames = 0;
-  while (g.cycle.roundState == RoundState::Racing && frames < kMaxRaceFrames) {
+  while (g.rules.cycle.roundState == RoundState::Racing && frames < kMaxRaceFrames) {
     RunGameFrame(g);
     ++frames;
   }
-  EXPECT_EQ(g.record.lastWinningPair, PairIndexOf(1, 6));
+  EXPECT_EQ(g.rules.record.lastWinningPair, PairIndexOf(1, 6));
 }
 
 // Without a finish the look-ahead can't judge the race, and leaves it be.
@@ -151,47 +152,27 @@ TEST(LookAhead, ARaceThatCannotFinishIsLeftAsDrawn) {
   Game& g = t.g;
   const std::array<int16_t, 7> paces{0, 2, 2, 3, 3, 4, 4};
   SetUpRace(g, 3, paces, true);
-  for (size_t h = 1; h <= 6; ++h) g.race.horseLeg[h] = 0;  // no leg moves a horse
+  for (size_t h = 1; h <= 6; ++h) g.rules.race.horseLeg[h] = 0;  // no leg moves a horse
   StartRace(g);
-  EXPECT_EQ(g.race.horsePace, paces);
-  EXPECT_EQ(g.outcome.winFirst, 4);
-  EXPECT_EQ(g.rng.scriptPos, g.rng.script.size());
+  EXPECT_EQ(g.rules.race.horsePace, paces);
+  EXPECT_EQ(g.rules.outcome.winFirst, 4);
+  EXPECT_EQ(g.rules.rng.scriptPos, g.rules.rng.script.size());
 }
 
-// Everything a race touches, for comparing two games.
+// The rules of two games compared whole, part by part so that a failure
+// says where: a field added later is compared too.
 void ExpectSameGame(const Game& a, const Game& b, const std::string& where) {
-  const RaceState& r = a.race;
-  const RaceState& s = b.race;
-  EXPECT_EQ(r.horseX, s.horseX) << where;
-  EXPECT_EQ(r.horseY, s.horseY) << where;
-  EXPECT_EQ(r.horsePace, s.horsePace) << where;
-  EXPECT_EQ(r.horseTargetPace, s.horseTargetPace) << where;
-  EXPECT_EQ(r.horseSurge, s.horseSurge) << where;
-  EXPECT_EQ(r.horseLeg, s.horseLeg) << where;
-  EXPECT_EQ(r.horseColumnX, s.horseColumnX) << where;
-  EXPECT_EQ(r.horseFrameY, s.horseFrameY) << where;
-  EXPECT_EQ(r.orderByX, s.orderByX) << where;
-  EXPECT_EQ(r.orderByY, s.orderByY) << where;
-  EXPECT_EQ(r.paceStepCounter, s.paceStepCounter) << where;
-  EXPECT_EQ(r.strideCounter, s.strideCounter) << where;
-  const RoundCycle& c = a.cycle;
-  const RoundCycle& d = b.cycle;
-  EXPECT_EQ(c.roundState, d.roundState) << where;
-  EXPECT_EQ(c.racePhase, d.racePhase) << where;
-  EXPECT_EQ(c.cameraX, d.cameraX) << where;
-  EXPECT_EQ(c.cameraY, d.cameraY) << where;
-  EXPECT_EQ(c.cameraSpeed, d.cameraSpeed) << where;
-  EXPECT_EQ(c.homeOrder, d.homeOrder) << where;
-  EXPECT_EQ(c.blinkOn, d.blinkOn) << where;
-  EXPECT_EQ(c.blinkCounter, d.blinkCounter) << where;
-  EXPECT_EQ(a.outcome.winFirst, b.outcome.winFirst) << where;
-  EXPECT_EQ(a.outcome.winSecond, b.outcome.winSecond) << where;
-  EXPECT_EQ(a.record.lastWinningPair, b.record.lastWinningPair) << where;
-  EXPECT_EQ(a.record.resultHistory, b.record.resultHistory) << where;
-  EXPECT_EQ(a.accounts.roundWin, b.accounts.roundWin) << where;
-  EXPECT_EQ(a.accounts.credits, b.accounts.credits) << where;
-  EXPECT_EQ(a.betting.betRepeatCounter, b.betting.betRepeatCounter) << where;
-  EXPECT_EQ(a.marquee.marqueeX, b.marquee.marqueeX) << where;
+  const Rules& x = a.rules;
+  const Rules& y = b.rules;
+  EXPECT_TRUE(x.race == y.race) << where;
+  EXPECT_TRUE(x.cycle == y.cycle) << where;
+  EXPECT_TRUE(x.outcome == y.outcome) << where;
+  EXPECT_TRUE(x.record == y.record) << where;
+  EXPECT_TRUE(x.accounts == y.accounts) << where;
+  EXPECT_TRUE(x.betting == y.betting) << where;
+  EXPECT_TRUE(x.marquee == y.marquee) << where;
+  EXPECT_TRUE(x.controller == y.controller) << where;
+  EXPECT_TRUE(x == y) << where;
 }
 
 TEST(RunKnownRace, LeavesTheGameAsTheFramesWould) {
@@ -202,16 +183,16 @@ TEST(RunKnownRace, LeavesTheGameAsTheFramesWould) {
     TestGame framed;
     TestGame known;
     for (Game* g : {&framed.g, &known.g}) {
-      PutRaceAtStart(in, g->race, g->cycle, g->outcome);
-      g->cycle.blinkCounter = static_cast<int16_t>(n % 11);
-      g->cycle.blinkOn = n % 2 == 0;
-      g->record.lastOdds = {0, 3, 4, 5, 8, 10, 20, 30, 60, 80, 100, 125, 150, 200, 250, 300};
-      g->record.lastBets[static_cast<size_t>(1 + n % 15)] = 10;
-      g->record.resultHistory = {0, 1, 2, 3, 4, 5, 6, 5, 4, 3, 2, 10, 20, 30, 40, 50};
-      g->accounts.credits = 5000;
-      g->betting.betRepeatCounter = n % 3;
+      PutRaceAtStart(in, g->rules.race, g->rules.cycle, g->rules.outcome);
+      g->rules.cycle.blinkCounter = static_cast<int16_t>(n % 11);
+      g->rules.cycle.blinkOn = n % 2 == 0;
+      g->rules.record.lastOdds = {0, 3, 4, 5, 8, 10, 20, 30, 60, 80, 100, 125, 150, 200, 250, 300};
+      g->rules.record.lastBets[static_cast<size_t>(1 + n % 15)] = 10;
+      g->rules.record.resultHistory = {0, 1, 2, 3, 4, 5, 6, 5, 4, 3, 2, 10, 20, 30, 40, 50};
+      g->rules.accounts.credits = 5000;
+      g->rules.betting.betRepeatCounter = n % 3;
     }
-    while (framed.g.cycle.roundState == RoundState::Racing) RunGameFrame(framed.g);
+    while (framed.g.rules.cycle.roundState == RoundState::Racing) RunGameFrame(framed.g);
     const RaceOutcome out = RaceOutcomeOf(in);
     ASSERT_TRUE(RunKnownRace(known.g, out));
     ExpectSameGame(framed.g, known.g, "race " + std::to_string(n));
@@ -222,13 +203,13 @@ TEST(RunKnownRace, LeavesTheGameAsTheFramesWould) {
 TEST(RunKnownRace, RefusesWhatItCannotStandIn) {
   const RaceOutcome out = RaceOutcomeOf(RaceInputsAt(12345));
   TestGame t;
-  PutRaceAtStart(RaceInputsAt(12345), t.g.race, t.g.cycle, t.g.outcome);
-  t.g.cycle.roundState = RoundState::Betting;
+  PutRaceAtStart(RaceInputsAt(12345), t.g.rules.race, t.g.rules.cycle, t.g.rules.outcome);
+  t.g.rules.cycle.roundState = RoundState::Betting;
   EXPECT_FALSE(RunKnownRace(t.g, out));
-  t.g.cycle.roundState = RoundState::Racing;
+  t.g.rules.cycle.roundState = RoundState::Racing;
   EXPECT_FALSE(RunKnownRace(t.g, RaceOutcome{}));  // no finish
-  EXPECT_EQ(t.g.cycle.cameraX, 0);
-  EXPECT_EQ(t.g.race.horseLeg[1], 1);
+  EXPECT_EQ(t.g.rules.cycle.cameraX, 0);
+  EXPECT_EQ(t.g.rules.race.horseLeg[1], 1);
 }
 
 TEST(StepBlink, ManyFramesAtOnceMatchOneAtATime) {

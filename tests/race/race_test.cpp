@@ -12,7 +12,7 @@ using content::kGate;
 
 // The race state as the round reset leaves it, with the camera at the gate.
 void PutAtGate(Game& g) {
-  RaceState& r = g.race;
+  RaceState& r = g.rules.race;
   for (size_t h = 1; h <= 6; ++h) {
     r.horseX[h] = kGate[h].x;
     r.horseY[h] = kGate[h].y;
@@ -21,21 +21,21 @@ void PutAtGate(Game& g) {
     r.horseSurge[h] = false;
     r.horseFrameY[h] = 0;
     r.horsePace[h] = 1;
-    g.cycle.homeOrder[h] = 0;
+    g.rules.cycle.homeOrder[h] = 0;
   }
   r.paceStepCounter = 0;
   r.strideCounter = 0;
-  g.cycle.cameraX = 0;
-  g.cycle.cameraY = 0;
-  g.cycle.cameraSpeed = 20;
-  g.cycle.racePhase = RacePhase::PanToGate;
-  g.cycle.roundState = RoundState::Racing;
+  g.rules.cycle.cameraX = 0;
+  g.rules.cycle.cameraY = 0;
+  g.rules.cycle.cameraSpeed = 20;
+  g.rules.cycle.racePhase = RacePhase::PanToGate;
+  g.rules.cycle.roundState = RoundState::Racing;
 }
 
 // Every horse parked far apart on the home straight with pace 0, so a frame
 // moves nobody and only what the test sets up acts.
 void Park(Game& g) {
-  RaceState& r = g.race;
+  RaceState& r = g.rules.race;
   for (size_t h = 1; h <= 6; ++h) {
     r.horseX[h] = static_cast<int16_t>(1000 + 500 * h);
     r.horseY[h] = static_cast<int16_t>(700 + 60 * h);
@@ -46,10 +46,10 @@ void Park(Game& g) {
   }
   r.paceStepCounter = 0;
   r.strideCounter = 0;
-  g.cycle.cameraX = 600;
-  g.cycle.cameraY = 740;
-  g.cycle.racePhase = RacePhase::FollowOut;  // no lane nudges
-  g.cycle.roundState = RoundState::Racing;
+  g.rules.cycle.cameraX = 600;
+  g.rules.cycle.cameraY = 740;
+  g.rules.cycle.racePhase = RacePhase::FollowOut;  // no lane nudges
+  g.rules.cycle.roundState = RoundState::Racing;
 }
 
 // --- PairIndexOf -----------------------------------------------------------
@@ -102,13 +102,13 @@ TEST(OutStraightTest, ResultCodes) {
   for (const LaneCase& c : cases) {
     TestGame t;
     Park(t.g);
-    RaceState& r = t.g.race;
+    RaceState& r = t.g.rules.race;
     for (size_t h = 3; h <= 6; ++h) r.horseY[h] = 1000;  // out of every window
     r.horseX[1] = 2000;
     r.horseY[1] = c.y;
     r.horseX[2] = static_cast<int16_t>(2000 + c.otherDx);
     r.horseY[2] = static_cast<int16_t>(c.y + c.otherDy);
-    EXPECT_EQ(OutStraightTest(t.g, 1, c.mode), c.result) << c.name;
+    EXPECT_EQ(OutStraightTest(t.g.rules.race, 1, c.mode), c.result) << c.name;
   }
 }
 
@@ -117,9 +117,9 @@ TEST(OutStraightTest, ResultCodes) {
 TEST(RunRaceFrame, OrdersAtTheGateAndHoldsTheHorsesThereWhileTheGaitCycles) {
   TestGame t;
   PutAtGate(t.g);
-  for (size_t h = 1; h <= 6; ++h) t.g.race.horseColumnX[h] = 0;
+  for (size_t h = 1; h <= 6; ++h) t.g.rules.race.horseColumnX[h] = 0;
   for (int f = 0; f < 6; ++f) RunRaceFrame(t.g);
-  const RaceState& r = t.g.race;
+  const RaceState& r = t.g.rules.race;
   EXPECT_EQ(r.orderByX, (std::array<int32_t, 7>{0, 1, 2, 3, 4, 5, 6}));
   EXPECT_EQ(r.orderByY, (std::array<int32_t, 7>{0, 6, 5, 4, 3, 2, 1}));
   for (size_t h = 1; h <= 6; ++h) {
@@ -145,7 +145,7 @@ TEST(RunRaceFrame, TiedPositionsKeepTheOrderOfThePairedSort) {
   for (const Case& c : cases) {
     TestGame t;
     PutAtGate(t.g);  // nothing moves at the gate
-    t.g.race.horseY = c.y;
+    t.g.rules.race.horseY = c.y;
     RunRaceFrame(t.g);
     std::array<int32_t, 7> keys{}, expected{};
     for (size_t k = 1; k <= 6; ++k) {
@@ -154,20 +154,21 @@ TEST(RunRaceFrame, TiedPositionsKeepTheOrderOfThePairedSort) {
     }
     SortPaired(keys.data(), expected.data(), 1, 6);
     EXPECT_EQ(expected, c.order) << "the table matches the paired sort";
-    EXPECT_EQ(t.g.race.orderByY, c.order);
+    EXPECT_EQ(t.g.rules.race.orderByY, c.order);
   }
 }
 
 TEST(RunRaceFrame, PaceStepsFollowTheSharedCounterFromTheRoundReset) {
   TestGame t;
   PutAtGate(t.g);
-  t.g.cycle.cameraX = 500;                   // past the gate: the horses run
+  t.g.rules.cycle.cameraX = 500;             // past the gate: the horses run
   std::vector<std::pair<int, int>> stepped;  // frame, horse
   for (int frame = 1; frame <= 24; ++frame) {
-    std::array<int16_t, 7> before = t.g.race.horsePace;
+    std::array<int16_t, 7> before = t.g.rules.race.horsePace;
     RunRaceFrame(t.g);
     for (size_t h = 1; h <= 6; ++h)
-      if (t.g.race.horsePace[h] != before[h]) stepped.emplace_back(frame, static_cast<int>(h));
+      if (t.g.rules.race.horsePace[h] != before[h])
+        stepped.emplace_back(frame, static_cast<int>(h));
   }
   const std::vector<std::pair<int, int>> expected{{2, 5},  {4, 4},  {6, 3},  {8, 2},  {10, 1},
                                                   {11, 6}, {13, 5}, {15, 4}, {17, 3}, {19, 2},
@@ -190,7 +191,7 @@ TEST(RunRaceFrame, PaceStepMovesTowardTheTarget) {
   for (const Case& c : cases) {
     TestGame t;
     Park(t.g);
-    RaceState& r = t.g.race;
+    RaceState& r = t.g.rules.race;
     r.horsePace[1] = c.pace;
     r.horseTargetPace[1] = c.target;
     r.horseSurge[1] = c.surge != 0;  // the table has the file's -1/0
@@ -215,7 +216,7 @@ TEST(RunRaceFrame, TurnLegsMoveRightDownAndBackLeft) {
   for (const Case& c : cases) {
     TestGame t;
     Park(t.g);
-    RaceState& r = t.g.race;
+    RaceState& r = t.g.rules.race;
     r.horseLeg[1] = c.leg;
     r.horsePace[1] = 5;
     r.horseTargetPace[1] = 5;
@@ -230,8 +231,8 @@ TEST(RunRaceFrame, TurnLegsMoveRightDownAndBackLeft) {
 TEST(RunRaceFrame, HorseOneClimbsIntoTheLaneBandFromX1001) {
   TestGame t;
   PutAtGate(t.g);
-  t.g.cycle.cameraX = 500;
-  RaceState& r = t.g.race;
+  t.g.rules.cycle.cameraX = 500;
+  RaceState& r = t.g.rules.race;
   for (size_t h = 2; h <= 6; ++h) r.horseX[h] = static_cast<int16_t>(3000 + 200 * h);  // far ahead
   r.horseX[1] = 990;
   r.horsePace[1] = 4;
@@ -271,7 +272,7 @@ TEST(RunRaceFrame, OutStraightLaneKeepingDriftsOrBursts) {
   for (const Case& c : cases) {
     TestGame t;
     Park(t.g);
-    RaceState& r = t.g.race;
+    RaceState& r = t.g.rules.race;
     for (size_t h = 1; h <= 6; ++h) r.horseLeg[h] = 1;
     for (size_t h = 3; h <= 6; ++h) r.horseY[h] = 1000;
     r.horseX[1] = 2000;
@@ -287,9 +288,9 @@ TEST(RunRaceFrame, OutStraightLaneKeepingDriftsOrBursts) {
 TEST(RunRaceFrame, LaneNudgesMoveHomeStraightHorsesTowardTheirLanes) {
   TestGame t;
   Park(t.g);
-  RaceState& r = t.g.race;
-  t.g.cycle.racePhase = RacePhase::FollowHome;
-  t.g.cycle.homeOrder = {0, 3, 1, 2, 6, 5, 4};
+  RaceState& r = t.g.rules.race;
+  t.g.rules.cycle.racePhase = RacePhase::FollowHome;
+  t.g.rules.cycle.homeOrder = {0, 3, 1, 2, 6, 5, 4};
   // horse 3 owns lane 814, 1 owns 858, 2 owns 902, 6 owns 946, 5 owns 990, 4 owns 770
   r.horseY = {0, 850, 902, 800, 780, 990, 940};
   r.horseLeg[5] = 7;  // not yet on the home straight: left alone
@@ -316,8 +317,8 @@ TEST(RunRaceFrame, StrideTickAdvancesTheLegs) {
   for (const Case& c : cases) {
     TestGame t;
     Park(t.g);
-    RaceState& r = t.g.race;
-    t.g.cycle.homeOrder = {0, 3, 1, 2, 6, 5, 4};  // horse 1 owns lane 858
+    RaceState& r = t.g.rules.race;
+    t.g.rules.cycle.homeOrder = {0, 3, 1, 2, 6, 5, 4};  // horse 1 owns lane 858
     r.horseLeg[1] = c.leg;
     r.horseFrameY[1] = static_cast<int16_t>((c.leg - 1) * 88);
     r.horseX[1] = c.x;
@@ -335,7 +336,7 @@ TEST(RunRaceFrame, StrideTickAdvancesTheLegs) {
 TEST(RunRaceFrame, HorseWithoutAHomeLaneWaitsInTheDrop) {
   TestGame t;
   Park(t.g);
-  RaceState& r = t.g.race;
+  RaceState& r = t.g.rules.race;
   r.horseLeg[1] = 7;
   r.horseY[1] = 1000;
   r.strideCounter = 2;
@@ -358,8 +359,8 @@ TEST(RunRaceFrame, OutStraightTargetFollowsPositionAndCamera) {
   for (const Case& c : cases) {
     TestGame t;
     Park(t.g);
-    RaceState& r = t.g.race;
-    t.g.cycle.cameraX = 1500;
+    RaceState& r = t.g.rules.race;
+    t.g.rules.cycle.cameraX = 1500;
     r.horseLeg[1] = 1;
     r.horseX[1] = c.x;
     r.horseY[1] = 190;
@@ -422,10 +423,10 @@ TEST(RunRaceFrame, SteeringOnTheHomeStraight) {
   for (const SteerCase& c : cases) {
     TestGame t;
     Park(t.g);
-    t.g.outcome.winFirst = 3;
-    t.g.outcome.winSecond = 5;
-    t.g.cycle.cameraX = c.cameraX;
-    RaceState& r = t.g.race;
+    t.g.rules.outcome.winFirst = 3;
+    t.g.rules.outcome.winSecond = 5;
+    t.g.rules.cycle.cameraX = c.cameraX;
+    RaceState& r = t.g.rules.race;
     r.horseX = c.x;
     r.strideCounter = 2;
     RunRaceFrame(t.g);
@@ -433,7 +434,7 @@ TEST(RunRaceFrame, SteeringOnTheHomeStraight) {
       EXPECT_EQ(r.horseTargetPace[h], c.target[h]) << c.name << ", horse " << h;
       EXPECT_EQ(r.horseSurge[h], c.surge[h] != 0) << c.name << ", horse " << h;
     }
-    EXPECT_EQ(t.g.cycle.roundState, RoundState::Racing) << c.name;
+    EXPECT_EQ(t.g.rules.cycle.roundState, RoundState::Racing) << c.name;
   }
 }
 
@@ -443,59 +444,59 @@ TEST(RunRaceFrame, SteeringOnTheHomeStraight) {
 // the race.
 void FinishWith(Game& g, int16_t a, int16_t b) {
   Park(g);
-  g.race.horseX[static_cast<size_t>(a)] = 110;
-  g.race.horseX[static_cast<size_t>(b)] = 130;
-  g.race.strideCounter = 2;
+  g.rules.race.horseX[static_cast<size_t>(a)] = 110;
+  g.rules.race.horseX[static_cast<size_t>(b)] = 130;
+  g.rules.race.strideCounter = 2;
   RunRaceFrame(g);
 }
 
 TEST(Finish, RecordsTheLeadersSmallerFirstWhicheverLed) {
   for (auto [a, b] : std::vector<std::pair<int16_t, int16_t>>{{5, 2}, {2, 5}}) {
     TestGame t;
-    t.g.outcome.winFirst = 6;  // the chosen pair doesn't matter: the positions do
-    t.g.outcome.winSecond = 1;
-    t.g.cycle.cameraX = 700;
+    t.g.rules.outcome.winFirst = 6;  // the chosen pair doesn't matter: the positions do
+    t.g.rules.outcome.winSecond = 1;
+    t.g.rules.cycle.cameraX = 700;
     FinishWith(t.g, a, b);
-    EXPECT_EQ(t.g.cycle.roundState, RoundState::Finished);
-    EXPECT_EQ(t.g.outcome.winFirst, 2);
-    EXPECT_EQ(t.g.outcome.winSecond, 5);
-    EXPECT_EQ(t.g.record.lastWinningPair, 7);
-    EXPECT_EQ(t.g.cycle.cameraX, 0);
-    EXPECT_EQ(t.g.race.strideCounter, 0);
+    EXPECT_EQ(t.g.rules.cycle.roundState, RoundState::Finished);
+    EXPECT_EQ(t.g.rules.outcome.winFirst, 2);
+    EXPECT_EQ(t.g.rules.outcome.winSecond, 5);
+    EXPECT_EQ(t.g.rules.record.lastWinningPair, 7);
+    EXPECT_EQ(t.g.rules.cycle.cameraX, 0);
+    EXPECT_EQ(t.g.rules.race.strideCounter, 0);
   }
 }
 
 TEST(Finish, IsTestedOnlyOnStrideTicks) {
   TestGame t;
   Park(t.g);
-  t.g.race.horseX[4] = 100;
-  t.g.race.strideCounter = 1;
+  t.g.rules.race.horseX[4] = 100;
+  t.g.rules.race.strideCounter = 1;
   RunRaceFrame(t.g);
-  EXPECT_EQ(t.g.cycle.roundState, RoundState::Racing);
-  EXPECT_EQ(t.g.race.strideCounter, 2);
+  EXPECT_EQ(t.g.rules.cycle.roundState, RoundState::Racing);
+  EXPECT_EQ(t.g.rules.race.strideCounter, 2);
   RunRaceFrame(t.g);
-  EXPECT_EQ(t.g.cycle.roundState, RoundState::Finished);
+  EXPECT_EQ(t.g.rules.cycle.roundState, RoundState::Finished);
 }
 
 TEST(Finish, HistoryShiftsNewestFirstFromAnEmptyHistory) {
   TestGame t;
-  for (size_t k = 1; k <= 15; ++k) t.g.record.lastOdds[k] = static_cast<int32_t>(100 + k);
+  for (size_t k = 1; k <= 15; ++k) t.g.rules.record.lastOdds[k] = static_cast<int32_t>(100 + k);
   FinishWith(t.g, 5, 2);  // pair 7
-  EXPECT_EQ(t.g.record.resultHistory,
+  EXPECT_EQ(t.g.rules.record.resultHistory,
             (std::array<int32_t, 16>{0, 2, 0, 0, 0, 0, 5, 0, 0, 0, 0, 107, 0, 0, 0, 0}));
   FinishWith(t.g, 1, 6);  // pair 1
   FinishWith(t.g, 4, 3);  // pair 12
-  EXPECT_EQ(t.g.record.resultHistory,
+  EXPECT_EQ(t.g.rules.record.resultHistory,
             (std::array<int32_t, 16>{0, 3, 1, 2, 0, 0, 4, 6, 5, 0, 0, 112, 101, 107, 0, 0}));
-  EXPECT_EQ(t.g.record.lastWinningPair, 12);
+  EXPECT_EQ(t.g.rules.record.lastWinningPair, 12);
 }
 
 TEST(Finish, HistoryDropsTheOldestResult) {
   TestGame t;
-  t.g.record.resultHistory = {0, 1, 2, 3, 4, 5, 6, 6, 6, 6, 6, 10, 20, 30, 40, 50};
-  t.g.record.lastOdds[15] = 8;
+  t.g.rules.record.resultHistory = {0, 1, 2, 3, 4, 5, 6, 6, 6, 6, 6, 10, 20, 30, 40, 50};
+  t.g.rules.record.lastOdds[15] = 8;
   FinishWith(t.g, 6, 5);
-  EXPECT_EQ(t.g.record.resultHistory,
+  EXPECT_EQ(t.g.rules.record.resultHistory,
             (std::array<int32_t, 16>{0, 5, 1, 2, 3, 4, 6, 6, 6, 6, 6, 8, 10, 20, 30, 40}));
 }
 
@@ -512,13 +513,14 @@ TEST(Finish, WinIsPaidOnlyForAStakeOnTheWinningPair) {
   };
   for (const Case& c : cases) {
     TestGame t;
-    t.g.record.lastOdds[7] = c.odds;
-    t.g.record.lastBets[7] = c.stakeOnWinner;
-    t.g.record.lastBets[8] = c.stakeElsewhere;
-    t.g.record.lastOdds[8] = 3;
+    t.g.rules.record.lastOdds[7] = c.odds;
+    t.g.rules.record.lastBets[7] = c.stakeOnWinner;
+    t.g.rules.record.lastBets[8] = c.stakeElsewhere;
+    t.g.rules.record.lastOdds[8] = 3;
     FinishWith(t.g, 2, 5);
-    EXPECT_EQ(t.g.accounts.roundWin, c.win) << c.name;
-    EXPECT_EQ(t.g.accounts.credits, 0) << c.name << ": the win is paid later, by the round reset";
+    EXPECT_EQ(t.g.rules.accounts.roundWin, c.win) << c.name;
+    EXPECT_EQ(t.g.rules.accounts.credits, 0)
+        << c.name << ": the win is paid later, by the round reset";
   }
 }
 
@@ -535,24 +537,24 @@ TEST(WholeRace, ChosenPairComesHomeFirstAndSecond) {
       for (const auto& pace : paces) {
         TestGame t;
         PutAtGate(t.g);
-        t.g.race.horsePace = pace;
-        t.g.outcome.winFirst = first;
-        t.g.outcome.winSecond = second;
+        t.g.rules.race.horsePace = pace;
+        t.g.rules.outcome.winFirst = first;
+        t.g.rules.outcome.winSecond = second;
         int frames = 0;
-        while (t.g.cycle.roundState == RoundState::Racing && frames < 3000) {
+        while (t.g.rules.cycle.roundState == RoundState::Racing && frames < 3000) {
           RunRaceFrame(t.g);
           StepRaceCamera(t.g);
           ++frames;
         }
-        ASSERT_EQ(t.g.cycle.roundState, RoundState::Finished) << first << "-" << second;
+        ASSERT_EQ(t.g.rules.cycle.roundState, RoundState::Finished) << first << "-" << second;
         EXPECT_LT(frames, 1200);
-        EXPECT_EQ(t.g.record.lastWinningPair,
+        EXPECT_EQ(t.g.rules.record.lastWinningPair,
                   PairIndexOf(std::min(first, second), std::max(first, second)))
             << "chosen " << first << "-" << second << ", paces " << pace[1] << pace[2] << pace[3]
             << pace[4] << pace[5] << pace[6];
-        EXPECT_EQ(t.g.cycle.racePhase, RacePhase::Arrived);
-        EXPECT_LE(t.g.race.horseX[static_cast<size_t>(t.g.race.orderByX[1])], 120);
-        for (size_t h = 1; h <= 6; ++h) EXPECT_EQ(t.g.race.horseLeg[h], 8) << "horse " << h;
+        EXPECT_EQ(t.g.rules.cycle.racePhase, RacePhase::Arrived);
+        EXPECT_LE(t.g.rules.race.horseX[static_cast<size_t>(t.g.rules.race.orderByX[1])], 120);
+        for (size_t h = 1; h <= 6; ++h) EXPECT_EQ(t.g.rules.race.horseLeg[h], 8) << "horse " << h;
       }
     }
   }

@@ -4,7 +4,8 @@
 #include "race/reference_race.h"
 
 #include "content/content.h"
-#include "data/data.h"
+#include "data/random.h"
+#include "data/records.h"
 
 namespace tavlo::reference {
 

@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "game/race_table.h"
 #include "race/reference_race.h"
+#include "rules/race_table.h"
 #include "support/synthetic_sheets.h"
 #include "support/test_game.h"
 
@@ -94,18 +94,18 @@ RaceInputs RandomInputs(std::mt19937& gen) {
 // Runs one race through the game's frame entry points and the reference
 // side by side; the first frame where they part, or "".
 std::string CompareFrames(Game& g, const RaceInputs& in) {
-  PutRaceAtStart(in, g.race, g.cycle, g.outcome);
+  PutRaceAtStart(in, g.rules.race, g.rules.cycle, g.rules.outcome);
   RefRace ref = reference::StartRefRace(in.paces, in.winFirst, in.winSecond);
   for (int32_t frame = 1; frame <= kMaxRaceFrames; ++frame) {
     RunRaceFrame(g);
     StepRaceCamera(g);
     reference::RefRaceFrame(ref);
-    const std::string d = Difference(g.race, g.cycle, g.outcome, ref);
+    const std::string d = Difference(g.rules.race, g.rules.cycle, g.rules.outcome, ref);
     if (!d.empty()) return "frame " + std::to_string(frame) + ": " + d;
     if (ref.finished) {
-      if (g.record.lastWinningPair != ref.lastWinningPair)
-        return "lastWinningPair " + std::to_string(g.record.lastWinningPair) + ", reference " +
-               std::to_string(ref.lastWinningPair);
+      if (g.rules.record.lastWinningPair != ref.lastWinningPair)
+        return "lastWinningPair " + std::to_string(g.rules.record.lastWinningPair) +
+               ", reference " + std::to_string(ref.lastWinningPair);
       return "";
     }
   }
@@ -135,7 +135,8 @@ TEST(ReferenceRace, KnownMissAgreesFrameByFrame) {
   in.winFirst = 1;
   in.winSecond = 6;
   EXPECT_EQ(CompareFrames(t.g, in), "");
-  EXPECT_EQ(t.g.record.lastWinningPair, PairIndexOf(3, 6)) << "the steering alone misses here";
+  EXPECT_EQ(t.g.rules.record.lastWinningPair, PairIndexOf(3, 6))
+      << "the steering alone misses here";
 }
 
 TEST(RaceTable, InputIndexRoundTrips) {

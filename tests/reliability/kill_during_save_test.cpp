@@ -24,14 +24,14 @@ std::vector<uint8_t> Slurp(const std::string& path) {
 // Puts version v (0 or 1) of both records in the game; the versions differ
 // in every field the saves write.
 void SetVersion(Game& g, int v) {
-  g.accounts.credits = v ? 7777 : 10000;
+  g.rules.accounts.credits = v ? 7777 : 10000;
   for (int k = 1; k <= 15; ++k) {
-    g.record.lastBets[k] = v ? 1000 + k : k;
-    g.record.lastOdds[k] = v ? 500 : 3;
+    g.rules.record.lastBets[k] = v ? 1000 + k : k;
+    g.rules.record.lastOdds[k] = v ? 500 : 3;
   }
-  g.record.lastWinningPair = v ? 15 : 1;
-  g.controller.takenSoFar = v ? -123456 : 654321;
-  g.table.savedCredits = g.accounts.credits;
+  g.rules.record.lastWinningPair = v ? 15 : 1;
+  g.rules.controller.takenSoFar = v ? -123456 : 654321;
+  g.rules.table.savedCredits = g.rules.accounts.credits;
 }
 
 void SaveBoth(Game& g) {
@@ -45,7 +45,7 @@ TEST(KillDuringSave, FilesAreAlwaysTheOldOrTheNewVersion) {
   t.p.programFolder = dir.path();
   t.g.shell.programFolder = dir.path();
   t.g.persist.dataLoaded = true;
-  t.g.settings.betUnit = 10;
+  t.g.rules.settings.betUnit = 10;
 
   // The two versions as the game writes them.
   std::vector<uint8_t> opt[2], table[2];

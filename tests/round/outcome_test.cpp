@@ -10,6 +10,8 @@
 namespace tavlo {
 namespace {
 
+using namespace test;
+
 // The pair of two horses, either order.
 int32_t PairOf(int16_t a, int16_t b) {
   for (int32_t k = 1; k <= 15; ++k) {
@@ -22,7 +24,7 @@ int32_t PairOf(int16_t a, int16_t b) {
 const int32_t kOddsSet[16] = {0, 3, 4, 5, 8, 10, 20, 30, 60, 80, 100, 125, 150, 200, 250, 300};
 
 void UseOddsSet(Game& g) {
-  for (size_t k = 1; k <= 15; ++k) g.settings.oddsSet[k].oddsValue = kOddsSet[k];
+  for (size_t k = 1; k <= 15; ++k) g.rules.settings.oddsSet[k].oddsValue = kOddsSet[k];
 }
 
 TEST(MakeNewOddsTest, DealsTheSetAndThreeDifferentHorses) {
@@ -31,16 +33,16 @@ TEST(MakeNewOddsTest, DealsTheSetAndThreeDifferentHorses) {
   std::multiset<int32_t> set(kOddsSet + 1, kOddsSet + 16);
   std::set<std::vector<int32_t>> deals;
   for (int n = 0; n < 300; ++n) {
-    t.g.cycle.oddsFresh = false;
+    t.g.rules.cycle.oddsFresh = false;
     MakeNewOdds(t.g);
-    const auto& a = t.g.accounts;
+    const auto& a = t.g.rules.accounts;
     ASSERT_EQ(std::multiset<int32_t>(a.odds.begin() + 1, a.odds.end()), set);
     deals.insert(std::vector<int32_t>(a.odds.begin() + 1, a.odds.end()));
     std::set<int32_t> horses(a.forecast.begin() + 1, a.forecast.end());
     ASSERT_EQ(horses.size(), 3u);
     ASSERT_GE(*horses.begin(), 1);
     ASSERT_LE(*horses.rbegin(), 6);
-    ASSERT_TRUE(t.g.cycle.oddsFresh);
+    ASSERT_TRUE(t.g.rules.cycle.oddsFresh);
   }
   EXPECT_GT(deals.size(), 250u);  // the order really changes
 }
@@ -52,71 +54,71 @@ TEST(MakeNewOddsTest, ScriptedDealAndForecastRedraws) {
   std::vector<double> script(15, 0.0);
   // Forecast: 4; 4 again (redrawn), 1; 4 and 1 (redrawn), 6.
   script.insert(script.end(), {0.5, 0.5, 0.0, 0.5, 0.0, 0.99});
-  t.g.rng.script = script;
+  t.g.rules.rng.script = script;
   MakeNewOdds(t.g);
-  const auto& a = t.g.accounts;
+  const auto& a = t.g.rules.accounts;
   EXPECT_EQ(a.odds[1], 300);
   for (size_t k = 2; k <= 15; ++k) EXPECT_EQ(a.odds[k], kOddsSet[k - 1]) << k;
   EXPECT_EQ(a.forecast[1], 4);
   EXPECT_EQ(a.forecast[2], 1);
   EXPECT_EQ(a.forecast[3], 6);
-  EXPECT_EQ(t.g.rng.scriptPos, script.size());
+  EXPECT_EQ(t.g.rules.rng.scriptPos, script.size());
 }
 
 TEST(ResetRoundTest, PaysTheWinBeforeTheControllerAndClearsTheRound) {
   test::TestGame t;
   Game& g = t.g;
-  auto& a = g.accounts;
+  auto& a = g.rules.accounts;
   a.credits = 1000;
   a.roundWin = 500;
   a.bets[4] = 30;
   a.roundBetTotal = 30;
   a.odds[4] = 8;
   a.forecast = {0, 2, 3, 4};
-  g.cycle.oddsFresh = true;
-  g.record.lastBets[4] = 30;
-  g.race.horsePace[2] = 5;
-  g.race.horseX[2] = 3000;
-  g.race.horseLeg[2] = 6;
-  g.race.horseSurge[3] = true;
-  g.race.paceStepCounter = 7;
-  g.cycle.homeOrder = {0, 6, 5, 4, 3, 2, 1};
-  g.cycle.cameraX = 4600;
-  g.cycle.cameraY = 740;
-  g.cycle.cameraSpeed = 25;
-  g.outcome.streakCount = 2;
+  g.rules.cycle.oddsFresh = true;
+  g.rules.record.lastBets[4] = 30;
+  g.rules.race.horsePace[2] = 5;
+  g.rules.race.horseX[2] = 3000;
+  g.rules.race.horseLeg[2] = 6;
+  g.rules.race.horseSurge[3] = true;
+  g.rules.race.paceStepCounter = 7;
+  g.rules.cycle.homeOrder = {0, 6, 5, 4, 3, 2, 1};
+  g.rules.cycle.cameraX = 4600;
+  g.rules.cycle.cameraY = 740;
+  g.rules.cycle.cameraSpeed = 25;
+  g.rules.outcome.streakCount = 2;
   // Take phase 1000 short of the target without the win, 500 with it.
-  g.settings.takeTarget = 1000;
-  g.controller.takeBase = 2000;
+  g.rules.settings.takeTarget = 1000;
+  g.rules.controller.takeBase = 2000;
 
   ResetRound(g);
 
   EXPECT_EQ(a.credits, 1500);
-  EXPECT_FALSE(g.controller.givingPhase);
-  EXPECT_EQ(g.controller.takenSoFar, 500);
+  EXPECT_FALSE(g.rules.controller.givingPhase);
+  EXPECT_EQ(g.rules.controller.takenSoFar, 500);
   EXPECT_EQ(a.roundWin, 0);
   EXPECT_EQ(a.roundBetTotal, 0);
   EXPECT_EQ(a.bets[4], 0);
-  EXPECT_EQ(g.cycle.cameraX, 0);
-  EXPECT_EQ(g.cycle.cameraY, 0);
-  EXPECT_EQ(g.cycle.cameraSpeed, 20);
-  EXPECT_EQ(g.race.paceStepCounter, 0);
+  EXPECT_EQ(g.rules.cycle.cameraX, 0);
+  EXPECT_EQ(g.rules.cycle.cameraY, 0);
+  EXPECT_EQ(g.rules.cycle.cameraSpeed, 20);
+  EXPECT_EQ(g.rules.race.paceStepCounter, 0);
   for (size_t h = 1; h <= 6; ++h) {
-    EXPECT_EQ(g.race.horseX[h], content::kGate[h].x);
-    EXPECT_EQ(g.race.horseY[h], content::kGate[h].y);
-    EXPECT_EQ(g.race.horseLeg[h], 1);
-    EXPECT_FALSE(g.race.horseSurge[h]);
-    EXPECT_EQ(g.race.horseTargetPace[h], 15);
-    EXPECT_EQ(g.race.horseFrameY[h], 0);
-    EXPECT_EQ(g.cycle.homeOrder[h], 0);
+    EXPECT_EQ(g.rules.race.horseX[h], content::kGate[h].x);
+    EXPECT_EQ(g.rules.race.horseY[h], content::kGate[h].y);
+    EXPECT_EQ(g.rules.race.horseLeg[h], 1);
+    EXPECT_FALSE(g.rules.race.horseSurge[h]);
+    EXPECT_EQ(g.rules.race.horseTargetPace[h], 15);
+    EXPECT_EQ(g.rules.race.horseFrameY[h], 0);
+    EXPECT_EQ(g.rules.cycle.homeOrder[h], 0);
   }
   // What the round reset leaves alone.
   EXPECT_EQ(a.odds[4], 8);
   EXPECT_EQ(a.forecast[1], 2);
-  EXPECT_TRUE(g.cycle.oddsFresh);
-  EXPECT_EQ(g.record.lastBets[4], 30);
-  EXPECT_EQ(g.race.horsePace[2], 5);
-  EXPECT_EQ(g.outcome.streakCount, 2);
+  EXPECT_TRUE(g.rules.cycle.oddsFresh);
+  EXPECT_EQ(g.rules.record.lastBets[4], 30);
+  EXPECT_EQ(g.rules.race.horsePace[2], 5);
+  EXPECT_EQ(g.rules.outcome.streakCount, 2);
 }
 
 TEST(ResetRoundTest, WinIsPaidOnlyWhenPositiveAndNeverWraps) {
@@ -126,41 +128,41 @@ TEST(ResetRoundTest, WinIsPaidOnlyWhenPositiveAndNeverWraps) {
   const Case cases[] = {{1000, 0, 1000}, {1000, -50, 1000}, {INT_MAX - 10, 1000, INT_MAX}};
   for (const Case& c : cases) {
     test::TestGame t;
-    t.g.accounts.credits = c.credits;
-    t.g.accounts.roundWin = c.roundWin;
+    t.g.rules.accounts.credits = c.credits;
+    t.g.rules.accounts.roundWin = c.roundWin;
     ResetRound(t.g);
-    EXPECT_EQ(t.g.accounts.credits, c.after) << c.credits << " + " << c.roundWin;
+    EXPECT_EQ(t.g.rules.accounts.credits, c.after) << c.credits << " + " << c.roundWin;
   }
 }
 
 TEST(StartRaceTest, FixesTheOutcomeAndCopiesTheRound) {
   test::TestGame t;
   Game& g = t.g;
-  auto& a = g.accounts;
+  auto& a = g.rules.accounts;
   for (size_t k = 1; k <= 15; ++k) a.odds[k] = 200;
   a.odds[12] = 5;  // the only pair that can win: 3-4
   a.bets[1] = 20;
   a.roundBetTotal = 20;
   a.forecast = {0, 6, 1, 3};
-  g.cycle.oddsFresh = true;
+  g.rules.cycle.oddsFresh = true;
   // Draw, finisher order (larger first), six paces.
-  g.rng.script = {0.3, 0.9, 0.0, 0.25, 0.5, 0.75, 0.99, 0.8};
+  g.rules.rng.script = {0.3, 0.9, 0.0, 0.25, 0.5, 0.75, 0.99, 0.8};
   StartRace(g);
-  EXPECT_EQ(g.outcome.winFirst, 4);
-  EXPECT_EQ(g.outcome.winSecond, 3);
+  EXPECT_EQ(g.rules.outcome.winFirst, 4);
+  EXPECT_EQ(g.rules.outcome.winSecond, 3);
   const int16_t pace[] = {0, 1, 2, 3, 4, 5, 4};
   const int16_t column[] = {0, 0, 128, 256, 384, 384, 384};
   for (size_t h = 1; h <= 6; ++h) {
-    EXPECT_EQ(g.race.horsePace[h], pace[h]) << h;
-    EXPECT_EQ(g.race.horseColumnX[h], column[h]) << h;
+    EXPECT_EQ(g.rules.race.horsePace[h], pace[h]) << h;
+    EXPECT_EQ(g.rules.race.horseColumnX[h], column[h]) << h;
   }
   for (size_t k = 1; k <= 15; ++k) {
-    EXPECT_EQ(g.record.lastOdds[k], a.odds[k]);
-    EXPECT_EQ(g.record.lastBets[k], a.bets[k]);
+    EXPECT_EQ(g.rules.record.lastOdds[k], a.odds[k]);
+    EXPECT_EQ(g.rules.record.lastBets[k], a.bets[k]);
   }
-  EXPECT_EQ(g.record.lastForecast, a.forecast);
-  EXPECT_FALSE(g.cycle.oddsFresh);
-  EXPECT_EQ(g.outcome.streakOddsValue, 5);
+  EXPECT_EQ(g.rules.record.lastForecast, a.forecast);
+  EXPECT_FALSE(g.rules.cycle.oddsFresh);
+  EXPECT_EQ(g.rules.outcome.streakOddsValue, 5);
 }
 
 TEST(StartRaceTest, NoQualifyingPairStillRacesTwoDifferentHorses) {
@@ -192,8 +194,8 @@ TEST(StartRaceTest, NoQualifyingPairStillRacesTwoDifferentHorses) {
     SCOPED_TRACE(c.name);
     test::TestGame t;
     Game& g = t.g;
-    auto& a = g.accounts;
-    g.controller.givingPhase = c.givingPhase;
+    auto& a = g.rules.accounts;
+    g.rules.controller.givingPhase = c.givingPhase;
     for (size_t k = 1; k <= 15; ++k) a.odds[k] = 200;
     for (auto [k, stake] : c.winnable) {
       a.odds[static_cast<size_t>(k)] = 10;
@@ -202,19 +204,19 @@ TEST(StartRaceTest, NoQualifyingPairStillRacesTwoDifferentHorses) {
     }
     std::set<int32_t> seen;
     for (int n = 0; n < 400; ++n) {
-      g.outcome.streakOddsValue = 10;
-      g.outcome.streakCount = 2;
-      g.outcome.bannedOdds = 3;
-      ASSERT_EQ(ChooseWinningPair(g), 0);
-      g.outcome.bannedOdds = 3;  // the empty choice leaves the guard alone too
+      g.rules.outcome.streakOddsValue = 10;
+      g.rules.outcome.streakCount = 2;
+      g.rules.outcome.bannedOdds = 3;
+      ASSERT_EQ(ChooseWinningPair(g.rules), 0);
+      g.rules.outcome.bannedOdds = 3;  // the empty choice leaves the guard alone too
       StartRace(g);
-      ASSERT_NE(g.outcome.winFirst, g.outcome.winSecond);
-      const int32_t pair = PairOf(g.outcome.winFirst, g.outcome.winSecond);
+      ASSERT_NE(g.rules.outcome.winFirst, g.rules.outcome.winSecond);
+      const int32_t pair = PairOf(g.rules.outcome.winFirst, g.rules.outcome.winSecond);
       ASSERT_TRUE(c.expected.count(pair)) << pair;
       seen.insert(pair);
-      ASSERT_EQ(g.outcome.streakOddsValue, 10);
-      ASSERT_EQ(g.outcome.streakCount, 2);
-      ASSERT_EQ(g.outcome.bannedOdds, 3);
+      ASSERT_EQ(g.rules.outcome.streakOddsValue, 10);
+      ASSERT_EQ(g.rules.outcome.streakCount, 2);
+      ASSERT_EQ(g.rules.outcome.bannedOdds, 3);
     }
     EXPECT_EQ(seen, c.expected);
   }
@@ -326,21 +328,21 @@ TEST(ChooseWinningPairTest, CandidateRulesOfTheTwoPhases) {
     SCOPED_TRACE(c.name);
     test::TestGame t;
     Game& g = t.g;
-    g.controller.givingPhase = c.givingPhase != 0;
-    g.controller.giveTarget = c.giveTarget;
-    g.controller.givenSoFar = c.givenSoFar;
-    g.settings.giveMargin = c.giveMargin;
-    for (size_t k = 1; k <= 15; ++k) g.accounts.odds[k] = 200;
+    g.rules.controller.givingPhase = c.givingPhase != 0;
+    g.rules.controller.giveTarget = c.giveTarget;
+    g.rules.controller.givenSoFar = c.givenSoFar;
+    g.rules.settings.giveMargin = c.giveMargin;
+    for (size_t k = 1; k <= 15; ++k) g.rules.accounts.odds[k] = 200;
     for (const auto& [k, v, bet] : c.pairs) {
-      g.accounts.odds[static_cast<size_t>(k)] = v;
-      g.accounts.bets[static_cast<size_t>(k)] = bet;
-      g.accounts.roundBetTotal += bet;
+      g.rules.accounts.odds[static_cast<size_t>(k)] = v;
+      g.rules.accounts.bets[static_cast<size_t>(k)] = bet;
+      g.rules.accounts.roundBetTotal += bet;
     }
     std::set<int32_t> seen;
     for (int n = 0; n < 300; ++n) {
-      g.outcome = {};
-      g.outcome.bannedOdds = c.bannedOdds;
-      const int32_t chosen = ChooseWinningPair(g);
+      g.rules.outcome = {};
+      g.rules.outcome.bannedOdds = c.bannedOdds;
+      const int32_t chosen = ChooseWinningPair(g.rules);
       if (chosen != 0) seen.insert(chosen);
     }
     EXPECT_EQ(seen, c.outcomes);
@@ -362,21 +364,21 @@ TEST(ChooseWinningPairTest, StreakGuardSequences) {
     Game& g = t.g;
     for (size_t i = 0; i < seq.size(); ++i) {
       SCOPED_TRACE(testing::Message() << "choice " << i + 1);
-      g.accounts.odds.fill(200);
-      g.accounts.odds[4] = seq[i].value;
-      const bool banned = g.outcome.bannedOdds == seq[i].value;
-      if (banned) g.accounts.odds[9] = 8;  // the only other choice
-      const int32_t chosen = ChooseWinningPair(g);
+      g.rules.accounts.odds.fill(200);
+      g.rules.accounts.odds[4] = seq[i].value;
+      const bool banned = g.rules.outcome.bannedOdds == seq[i].value;
+      if (banned) g.rules.accounts.odds[9] = 8;  // the only other choice
+      const int32_t chosen = ChooseWinningPair(g.rules);
       EXPECT_EQ(chosen, banned ? 9 : 4);
-      EXPECT_EQ(g.outcome.streakCount, seq[i].streakCount);
-      EXPECT_EQ(g.outcome.bannedOdds, seq[i].bannedOdds);
+      EXPECT_EQ(g.rules.outcome.streakCount, seq[i].streakCount);
+      EXPECT_EQ(g.rules.outcome.bannedOdds, seq[i].bannedOdds);
     }
   }
 }
 
 TEST(PickWeightedTest, SharedEndPointsBelongToTheEarlierCandidate) {
   test::TestGame t;
-  auto& odds = t.g.accounts.odds;
+  auto& odds = t.g.rules.accounts.odds;
   odds[2] = 5;    // weight 500
   odds[6] = 10;   // 300
   odds[7] = 7;    // 0: not in the weight table
@@ -398,22 +400,24 @@ TEST(PickWeightedTest, SharedEndPointsBelongToTheEarlierCandidate) {
   for (const Case& c : cases) {
     int32_t total = 0;
     for (int32_t k : c.candidates) total += oddsWeight(odds[static_cast<size_t>(k)]);
-    t.g.rng.script = {total == 0 ? 0.0 : static_cast<double>(c.r) / total};
-    t.g.rng.scriptPos = 0;
-    EXPECT_EQ(PickWeighted(t.g, c.candidates), c.expected) << "r " << c.r << " of " << total;
+    t.g.rules.rng.script = {total == 0 ? 0.0 : static_cast<double>(c.r) / total};
+    t.g.rules.rng.scriptPos = 0;
+    EXPECT_EQ(PickWeighted(t.g.rules.accounts.odds, t.g.rules.rng, c.candidates), c.expected)
+        << "r " << c.r << " of " << total;
   }
 }
 
 TEST(PickWeightedTest, ChancesFollowTheWeights) {
   test::TestGame t;
-  auto& odds = t.g.accounts.odds;
+  auto& odds = t.g.rules.accounts.odds;
   odds[1] = 3;   // 500
   odds[2] = 8;   // 400
   odds[3] = 20;  // 100
   const std::vector<int32_t> candidates{1, 2, 3};
   int counts[4] = {};
   constexpr int kDraws = 100000;
-  for (int n = 0; n < kDraws; ++n) ++counts[PickWeighted(t.g, candidates)];
+  for (int n = 0; n < kDraws; ++n)
+    ++counts[PickWeighted(t.g.rules.accounts.odds, t.g.rules.rng, candidates)];
   EXPECT_NEAR(counts[1] / double(kDraws), 0.5, 0.01);
   EXPECT_NEAR(counts[2] / double(kDraws), 0.4, 0.01);
   EXPECT_NEAR(counts[3] / double(kDraws), 0.1, 0.01);
@@ -421,16 +425,16 @@ TEST(PickWeightedTest, ChancesFollowTheWeights) {
 
 TEST(AssignFinishersTest, DrawDecidesWhichHorseLeads) {
   test::TestGame t;
-  t.g.rng.script = {0.5, 0.75, 0.9};
-  AssignFinishers(t.g, 8);  // 2-4, draw 0: smaller first
-  EXPECT_EQ(t.g.outcome.winFirst, 2);
-  EXPECT_EQ(t.g.outcome.winSecond, 4);
-  AssignFinishers(t.g, 1);  // 1-6, draw 1: larger first
-  EXPECT_EQ(t.g.outcome.winFirst, 6);
-  EXPECT_EQ(t.g.outcome.winSecond, 1);
-  AssignFinishers(t.g, 0);  // no pair: the last horses stand
-  EXPECT_EQ(t.g.outcome.winFirst, 6);
-  EXPECT_EQ(t.g.outcome.winSecond, 1);
+  t.g.rules.rng.script = {0.5, 0.75, 0.9};
+  AssignFinishers(t.g.rules.outcome, t.g.rules.rng, 8);  // 2-4, draw 0: smaller first
+  EXPECT_EQ(t.g.rules.outcome.winFirst, 2);
+  EXPECT_EQ(t.g.rules.outcome.winSecond, 4);
+  AssignFinishers(t.g.rules.outcome, t.g.rules.rng, 1);  // 1-6, draw 1: larger first
+  EXPECT_EQ(t.g.rules.outcome.winFirst, 6);
+  EXPECT_EQ(t.g.rules.outcome.winSecond, 1);
+  AssignFinishers(t.g.rules.outcome, t.g.rules.rng, 0);  // no pair: the last horses stand
+  EXPECT_EQ(t.g.rules.outcome.winFirst, 6);
+  EXPECT_EQ(t.g.rules.outcome.winSecond, 1);
 }
 
 }  // namespace

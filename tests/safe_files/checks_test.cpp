@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "data/file_codec.h"
-#include "game/playable.h"
+#include "data/playable.h"
 #include "platform/text_checks.h"
 
 namespace tavlo::test {

@@ -56,8 +56,8 @@ ToolRun GameSave(const std::string& dir) {
   t.p.programFolder = dir;
   t.g.shell.programFolder = dir;
   t.g.persist.dataLoaded = true;
-  t.g.settings = DefaultSettings(1252);
-  t.g.settings.betUnit = 40;
+  t.g.rules.settings = DefaultSettings(1252);
+  t.g.rules.settings.betUnit = 40;
   ToolRun r;
   r.status = SaveSettingsFile(t.g) ? 0 : 1;
   for (const std::string& e : t.p.errors) r.err += e + "\n";

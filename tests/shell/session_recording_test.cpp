@@ -65,9 +65,9 @@ class RecordingPlatform : public HeadlessPlatform {
 };
 
 // What the script needs of the game.
-RoundState StateOf(const Game& g) { return g.cycle.roundState; }
+RoundState StateOf(const Game& g) { return g.rules.cycle.roundState; }
 int32_t CellAt(const Game& g, int32_t x, int32_t y) { return CellAtPoint(g, x, y); }
-Rng& RngOf(Game& g) { return g.rng; }
+Rng& RngOf(Game& g) { return g.rules.rng; }
 
 // The player: acts on the round state and the passes spent in it.
 struct Script {

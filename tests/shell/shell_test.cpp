@@ -135,16 +135,16 @@ struct RunningGame : TestGame {
   RunningGame() {
     InitGameMedia(g);
     InitClipper(g.media, g.platform.video);
-    g.accounts.credits = 10000;
-    g.settings.minRoundBet = 100;
-    g.settings.creditCeiling = 1000000;
+    g.rules.accounts.credits = 10000;
+    g.rules.settings.minRoundBet = 100;
+    g.rules.settings.creditCeiling = 1000000;
   }
 };
 
 TEST(RunLoopPass, EscInBettingEndsThePassBeforeItsFrame) {
   RunningGame t;
   ASSERT_TRUE(RunLoopPass(t.g));  // the first frame enters Betting
-  ASSERT_EQ(t.g.cycle.roundState, RoundState::Betting);
+  ASSERT_EQ(t.g.rules.cycle.roundState, RoundState::Betting);
   const uint64_t frames = t.p.presentCount;
   t.p.PressKey(kKeyEsc);
   EXPECT_FALSE(RunLoopPass(t.g));
@@ -162,8 +162,8 @@ TEST(RunLoopPass, AnInactiveWindowRunsFramesButReadsNoInput) {
   t.p.cursorY = 210;
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(RunLoopPass(t.g));
   EXPECT_EQ(t.p.presentCount, 4u);
-  EXPECT_EQ(t.g.cycle.roundState, RoundState::Betting);
-  EXPECT_EQ(t.g.input.hoveredCell, 0);
+  EXPECT_EQ(t.g.rules.cycle.roundState, RoundState::Betting);
+  EXPECT_EQ(t.g.rules.betting.pointer.cell, 0);
   EXPECT_FALSE(t.g.shell.quitRequested);
 }
 
@@ -178,16 +178,16 @@ TEST(RunLoopPass, SleepsTheSleepAndRestoresOnPaint) {
 TEST(RunLoopPass, ACloseRequestInBettingGivesTheStakesBackOnce) {
   RunningGame t;
   ASSERT_TRUE(RunLoopPass(t.g));
-  t.g.accounts.bets[3] = 300;
-  t.g.accounts.roundBetTotal = 300;
-  t.g.accounts.credits = 9700;
+  t.g.rules.accounts.bets[3] = 300;
+  t.g.rules.accounts.roundBetTotal = 300;
+  t.g.rules.accounts.credits = 9700;
   t.p.closeRequest = true;
   ASSERT_TRUE(RunLoopPass(t.g));
-  EXPECT_EQ(t.g.accounts.credits, 10000);
+  EXPECT_EQ(t.g.rules.accounts.credits, 10000);
   t.p.PressKey(kKeyEsc);  // held at the next poll: must not refund a second time
   EXPECT_FALSE(RunLoopPass(t.g));
-  EXPECT_EQ(t.g.accounts.credits, 10000);
-  EXPECT_EQ(t.g.accounts.bets[3], 300);
+  EXPECT_EQ(t.g.rules.accounts.credits, 10000);
+  EXPECT_EQ(t.g.rules.accounts.bets[3], 300);
 }
 
 // --- the whole run, from the load event to the shutdown ---
@@ -197,7 +197,7 @@ void WriteDataFiles(const std::string& folder) {
   TestGame w;
   w.g.shell.programFolder = folder;
   w.g.persist.dataLoaded = true;
-  Settings& s = w.g.settings;
+  Settings& s = w.g.rules.settings;
   s.creditCeiling = 1000000;
   s.roundBetLimit = 5000;
   s.minRoundBet = 100;
@@ -208,7 +208,7 @@ void WriteDataFiles(const std::string& folder) {
   s.payoutPercent = 90;
   s.takeTarget = 5000;
   s.marqueeMessage = "Welcome";
-  w.g.accounts.credits = 10000;
+  w.g.rules.accounts.credits = 10000;
   ASSERT_TRUE(SaveSettingsFile(w.g));
   SaveCreditsToTable(w.g);
   ASSERT_TRUE(std::filesystem::exists(folder + kGameTableFileName));
@@ -216,8 +216,8 @@ void WriteDataFiles(const std::string& folder) {
 
 int32_t SavedCredits(const std::string& folder) {
   TestGame r;
-  EXPECT_EQ(ReadGameTable(r.p, folder, r.g.table), "");
-  return r.g.table.savedCredits;
+  EXPECT_EQ(ReadGameTable(r.p, folder, r.g.rules.table), "");
+  return r.g.rules.table.savedCredits;
 }
 
 // The headless platform with a hand at every yield step, to play the part
@@ -269,10 +269,10 @@ TEST(StartUp, LoadsEverythingWithTheBarThenStartsTheSessionWithoutALoopPass) {
   EXPECT_LE(g.shell.loadProgress, 33 * 50);
   // The data and the session start; no pass of the loop.
   EXPECT_TRUE(g.persist.dataLoaded);
-  EXPECT_EQ(g.marquee.marqueeText, "Welcome");
-  EXPECT_EQ(g.accounts.credits, 10000);
-  EXPECT_TRUE(g.cycle.oddsFresh);
-  EXPECT_EQ(g.cycle.roundState, RoundState::ToBoard);
+  EXPECT_EQ(g.rules.marquee.marqueeText, "Welcome");
+  EXPECT_EQ(g.rules.accounts.credits, 10000);
+  EXPECT_TRUE(g.rules.cycle.oddsFresh);
+  EXPECT_EQ(g.rules.cycle.roundState, RoundState::ToBoard);
   EXPECT_EQ(yields, 0);
   EXPECT_EQ(t.p.sleptMs, 0);
 }
@@ -314,9 +314,9 @@ TEST(RunGame, ACloseRequestEndsTheLoopAndShutsDownOnce) {
       if (step < c.steps.size()) {
         switch (c.steps[step++]) {
           case Stake:
-            g.accounts.bets[1] = 200;
-            g.accounts.roundBetTotal = 200;
-            g.accounts.credits -= 200;
+            g.rules.accounts.bets[1] = 200;
+            g.rules.accounts.roundBetTotal = 200;
+            g.rules.accounts.credits -= 200;
             break;
           case Press:
             t.p.PressKey(kKeyEnter);
@@ -327,7 +327,7 @@ TEST(RunGame, ACloseRequestEndsTheLoopAndShutsDownOnce) {
         }
         return;
       }
-      if (g.cycle.roundState == c.closeIn) {
+      if (g.rules.cycle.roundState == c.closeIn) {
         t.p.closeRequest = true;
         sent = true;
         framesAtClose = t.p.presentCount;
@@ -338,7 +338,7 @@ TEST(RunGame, ACloseRequestEndsTheLoopAndShutsDownOnce) {
       }
     };
     EXPECT_EQ(RunGame(t.g), 0) << c.name;
-    EXPECT_EQ(t.g.cycle.roundState, c.closeIn) << c.name;
+    EXPECT_EQ(t.g.rules.cycle.roundState, c.closeIn) << c.name;
     EXPECT_EQ(t.p.presentCount, framesAtClose) << c.name << ": a frame ran after the close";
     EXPECT_EQ(t.g.shell.shutdownCount, 1) << c.name;
     EXPECT_FALSE(t.p.windowOpen) << c.name;
@@ -353,9 +353,9 @@ TEST(RunGame, EscInBettingQuitsWithStatusZeroAndWritesTheFiles) {
   int yields = 0;
   t.p.onYield = [&] {
     if (++yields == 1) {
-      t.g.accounts.bets[2] = 500;
-      t.g.accounts.roundBetTotal = 500;
-      t.g.accounts.credits = 9500;
+      t.g.rules.accounts.bets[2] = 500;
+      t.g.rules.accounts.roundBetTotal = 500;
+      t.g.rules.accounts.credits = 9500;
       t.p.PressKey(kKeyEsc);
     }
   };

@@ -68,7 +68,7 @@ struct WatchedGame {
     p.rasteriser = &pictures;
     p.programFolder = folder;
     p.lockPath = folder + kLockFileName;
-    SeedRandomWith(g.rng, 7);
+    SeedRandomWith(g.rules.rng, 7);
   }
   // Esc at the first yield: the shortest whole run.
   void QuitAtOnce() {
@@ -261,9 +261,9 @@ TEST(ShutdownGame, ACloseAfterTheRaceKeepsItsWin) {
     WatchedGame t(dir.path());
     t.p.onYield = [&] {
       // The race just run: 30 staked on the pair that won, at odds 5.
-      t.g.cycle.roundState = c.state;
-      t.g.accounts.credits = 9970;
-      t.g.accounts.roundWin = c.win;
+      t.g.rules.cycle.roundState = c.state;
+      t.g.rules.accounts.credits = 9970;
+      t.g.rules.accounts.roundWin = c.win;
       t.p.closeRequest = true;
     };
     EXPECT_EQ(RunGame(t.g), 0);

@@ -6,8 +6,8 @@ namespace tavlo::test {
 
 TEST(Smoke, FreshGameStartsOnTheBoardWithNoStakes) {
   TestGame t;
-  EXPECT_EQ(t.g.cycle.roundState, RoundState::ToBoard);
-  EXPECT_EQ(t.g.accounts.roundBetTotal, 0);
+  EXPECT_EQ(t.g.rules.cycle.roundState, RoundState::ToBoard);
+  EXPECT_EQ(t.g.rules.accounts.roundBetTotal, 0);
   EXPECT_EQ(PairHorses(7).first, 2);
   EXPECT_EQ(PairHorses(7).second, 5);
 }

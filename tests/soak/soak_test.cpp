@@ -36,8 +36,8 @@ TEST(Soak, TenThousandRoundsOfRandomClicks) {
   std::mt19937 pick(7);
   std::uniform_int_distribution<int> any(0, 999);
   int races = 0, framesSinceRace = 0;
-  RoundState lastState = t.g.cycle.roundState;
-  Accounts& a = t.g.accounts;
+  RoundState lastState = t.g.rules.cycle.roundState;
+  Accounts& a = t.g.rules.accounts;
   while (races < kRounds) {
     // Mostly over the board, sometimes anywhere, sometimes off the screen.
     int r = any(pick);
@@ -50,27 +50,27 @@ TEST(Soak, TenThousandRoundsOfRandomClicks) {
     t.p.active = any(pick) < 990;
 
     const int64_t before = int64_t{a.credits} + a.roundBetTotal;
-    const bool betting = t.g.cycle.roundState == RoundState::Betting;
+    const bool betting = t.g.rules.cycle.roundState == RoundState::Betting;
     ASSERT_TRUE(RunLoopPass(t.g));
     // A broke player starts again, as a restart would.
-    if (a.credits < t.g.settings.minRoundBet && a.roundBetTotal == 0) a.credits = 10000;
+    if (a.credits < t.g.rules.settings.minRoundBet && a.roundBetTotal == 0) a.credits = 10000;
 
-    if (betting && t.g.cycle.roundState == RoundState::Betting) {
+    if (betting && t.g.rules.cycle.roundState == RoundState::Betting) {
       ASSERT_EQ(int64_t{a.credits} + a.roundBetTotal, before) << "betting created or lost credits";
     }
     ASSERT_EQ(std::accumulate(a.bets.begin() + 1, a.bets.end(), int64_t{0}), a.roundBetTotal);
     ASSERT_GE(a.credits, 0);
-    if (t.g.cycle.roundState == RoundState::Finished && lastState != RoundState::Finished) {
+    if (t.g.rules.cycle.roundState == RoundState::Finished && lastState != RoundState::Finished) {
       ++races;
       framesSinceRace = 0;
-      const int32_t pair = t.g.record.lastWinningPair;
+      const int32_t pair = t.g.rules.record.lastWinningPair;
       ASSERT_GE(pair, 1);
       ASSERT_LE(pair, 15);
-      ASSERT_EQ(t.g.record.resultHistory[1], PairHorses(pair).first);
-      ASSERT_EQ(t.g.record.resultHistory[6], PairHorses(pair).second);
+      ASSERT_EQ(t.g.rules.record.resultHistory[1], PairHorses(pair).first);
+      ASSERT_EQ(t.g.rules.record.resultHistory[6], PairHorses(pair).second);
     }
     ASSERT_LT(++framesSinceRace, 20000) << "no race for 20000 frames after race " << races;
-    lastState = t.g.cycle.roundState;
+    lastState = t.g.rules.cycle.roundState;
   }
   EXPECT_EQ(races, kRounds);
 }

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/game.h"
+#include "shell/game.h"
 
 namespace tavlo::test {
 

@@ -6,13 +6,14 @@
 #include <stdexcept>
 
 #include "content/content.h"
+#include "rules/cells.h"
 
 namespace tavlo::test {
 
 bool PointAtCell(TestGame& t, int32_t cell) {
   for (int32_t y = 0; y < content::kScreenHeight; ++y)
     for (int32_t x = 0; x < content::kScreenWidth; ++x)
-      if (CellAtPoint(t.g, x, y) == cell) {
+      if (CellAtPoint(t.g.rules.cycle, x, y) == cell) {
         t.p.cursorX = x;
         t.p.cursorY = y;
         return true;

@@ -10,12 +10,26 @@
 #include <string>
 #include <vector>
 
-#include "platform/decode.h"
+#include "data/ansi.h"
+#include "data/file_codec.h"
+#include "data/playable.h"
+#include "files/data_file_checks.h"
+#include "files/game_table.h"
+#include "files/settings_file.h"
 #include "platform/fault_injection.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/scratch_folder.h"
+#include "platform/sdl/decode.h"
+#include "rules/cells.h"
+#include "rules/controller.h"
+#include "rules/race_table.h"
+#include "rules/session.h"
 #include "shell/shell.h"
 #include "support/tool_run.h"
+#include "support/whole_game.h"
+#include "view/board.h"
+#include "view/result.h"
+#include "view/scene.h"
 
 namespace tavlo {
 
@@ -36,10 +50,20 @@ struct TestGame {
   HeadlessPlatform p;
   FaultInjector faults{p};
   Game g{faults};
+  Effects fx;  // for the rules' operations a test runs itself
   TestGame() {
     p.rasteriser = &pictures;
-    SeedRandomWith(g.rng, 12345);
+    SeedRandomWith(g.rules.rng, 12345);
   }
+  // Carries out the effects of those operations, as the shell does.
+  void Carry() {
+    CarryOutEffects(g, fx);
+    fx.Clear();
+  }
+  // The pointer and keys as a pass reads them from the platform.
+  FrameInput Input() { return ReadFrameInput(g); }
+  // The view of the rules, where the game draws it.
+  Canvas View() { return GameCanvas(g); }
 };
 
 // Puts the pointer on the first screen point (row by row) over the board

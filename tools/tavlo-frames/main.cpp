@@ -6,8 +6,9 @@
 //                [--table GameTable.dat] [--seed S] [--text]
 //
 // The files are copied into a scratch folder first; the originals are never
-// written. Frame n is the picture presented by the n-th pass of the main
-// loop. The script stakes on one pair per round, starts the race, and goes on
+// written. Frame n is the picture of the n-th step of the rules after the
+// start-up, as the view draws it. The script stakes on one pair per round,
+// starts the race, and goes on
 // through the result and the recap page to the next round, until the last
 // chosen frame. With --text the message and the loading text are drawn in
 // this machine's font; without it they are left out.
@@ -22,11 +23,12 @@
 #include <system_error>
 
 #include "data/file_codec.h"
+#include "files/data_file_checks.h"
 #include "pack/pack.h"
-#include "platform/decode.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/safe_file.h"
 #include "platform/scratch_folder.h"
+#include "platform/sdl/decode.h"
 #include "shell/shell.h"
 
 namespace fs = std::filesystem;
@@ -160,15 +162,12 @@ bool AnySheetLoaded(const Sheets& s) {
 }
 
 // The player of the scripted rounds: it acts on what state the round is in
-// and how long it has been there.
+// and how long it has been there, by the frame's input.
 class Player {
  public:
-  explicit Player(HeadlessPlatform& p) : p_(p) {}
-
-  void BeforePass(const Game& g) {
-    p_.ReleaseAllKeys();
-    p_.buttons.fill(0);
-    const RoundState state = g.cycle.roundState;
+  FrameInput Next(const Rules& r) {
+    FrameInput in;
+    const RoundState state = r.cycle.roundState;
     if (state != lastState_) {
       lastState_ = state;
       inState_ = 0;
@@ -179,34 +178,22 @@ class Player {
       case RoundState::Betting:
         if (inState_ == 5) {
           // One stake per round, on a different pair each time.
-          if (!PointAt(g, (round_ * 4) % 15 + 1)) break;
-          p_.buttons[0] = 1;
+          in.pointer = {(round_ * 4) % 15 + 1, 1};
         } else if (inState_ == 20) {
-          p_.PressKey(kKeyEnter);
+          in.action = true;
         }
         break;
       case RoundState::Finished:
       case RoundState::Recap:
-        if (inState_ == 45) p_.PressKey(kKeyEnter);
+        if (inState_ == 45) in.action = true;
         break;
       default:
         break;
     }
+    return in;
   }
 
  private:
-  bool PointAt(const Game& g, int32_t cell) {
-    for (int32_t y = 0; y < 480; ++y)
-      for (int32_t x = 0; x < 640; ++x)
-        if (CellAtPoint(g, x, y) == cell) {
-          p_.cursorX = x;
-          p_.cursorY = y;
-          return true;
-        }
-    return false;
-  }
-
-  HeadlessPlatform& p_;
   RoundState lastState_ = RoundState::ToBoard;  // where the start-up leaves the cycle
   int inState_ = 0;
   int round_ = 0;
@@ -283,7 +270,7 @@ int main(int argc, char** argv) {
   p.keepPresented = false;  // the back buffer is read straight after each pass
   p.renderText = o.text;
   Game g(p);
-  SeedRandomWith(g.rng, o.seed);
+  SeedRandomWith(g.rules.rng, o.seed);
   g.shell.programFolder = folder;
 
   // The game's own start-up sequence, without the endless loop.
@@ -297,15 +284,21 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  Player player(p);
+  // The rules' own steps on the player's input, and the view of each; the
+  // sounds and saves are of no use here.
+  Player player;
+  Canvas canvas = GameCanvas(g);
   const int last = *o.frames.rbegin();
   int written = 0;
   for (int frame = 1; frame <= last; ++frame) {
-    player.BeforePass(g);
-    if (!RunLoopPass(g)) {
+    g.effects.Clear();
+    if (!StepFrame(g.rules, player.Next(g.rules), g.effects, &g.picture)) {
       std::fprintf(stderr, "tavlo-frames: the game ended at frame %d\n", frame);
       return 1;
     }
+    // Every frame is drawn: a picture a pack lacks leaves the last frame's
+    // pixels, as in the game.
+    DrawFrame(canvas, g.rules, g.picture);
     if (!o.frames.count(frame)) continue;
     char name[32];
     std::snprintf(name, sizeof name, "frame-%05d.png", frame);
@@ -316,7 +309,8 @@ int main(int argc, char** argv) {
     }
     ++written;
     std::printf("%s (round state %d, camera %d,%d)\n", path.c_str(),
-                static_cast<int32_t>(g.cycle.roundState), g.cycle.cameraX, g.cycle.cameraY);
+                static_cast<int32_t>(g.rules.cycle.roundState), g.rules.cycle.cameraX,
+                g.rules.cycle.cameraY);
   }
   std::printf("%d frame%s written\n", written, written == 1 ? "" : "s");
   return 0;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "data/folder_lock.h"
+#include "files/folder_lock.h"
 #include "pack/pack_reader.h"
 #include "pack/pack_writer.h"
 #include "platform/safe_file.h"

@@ -12,9 +12,9 @@
 
 #include "data/default_files.h"
 #include "data/file_codec.h"
-#include "data/folder_lock.h"
+#include "data/playable.h"
 #include "data/settings_fields.h"
-#include "game/playable.h"
+#include "files/folder_lock.h"
 #include "platform/posix_services.h"
 #include "platform/safe_file.h"
 #include "platform/text_checks.h"

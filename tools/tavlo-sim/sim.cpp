@@ -12,13 +12,14 @@
 #include <sstream>
 #include <system_error>
 
-#include "data/file_codec.h"
-#include "game/game.h"
-#include "game/playable.h"
-#include "game/race_table.h"
-#include "platform/fault_injection.h"
-#include "platform/headless/headless_platform.h"
+#include "data/playable.h"
+#include "files/data_file_checks.h"
+#include "files/settings_file.h"
+#include "platform/posix_services.h"
 #include "platform/scratch_folder.h"
+#include "rules/race_table.h"
+#include "rules/rules.h"
+#include "rules/session.h"
 
 namespace fs = std::filesystem;
 
@@ -33,6 +34,7 @@ constexpr int64_t kWholeSetsFrom = 150000;
 // The page scrolls take under 20 frames each.
 constexpr int32_t kMaxScrollFrames = 200;
 constexpr size_t kMaxSamples = 20;
+constexpr int kMessageCodePage = 1252;
 
 // A draw below n from the strategies' own generator, apart from the game's,
 // so that the game's draws come from its generator alone.
@@ -78,26 +80,17 @@ class FileFolder {
 class Simulation {
  public:
   Simulation(const Options& opt, Report& report, const RaceTable* table)
-      : opt_(opt), r_(report), faults_(p_), g_(faults_), table_(table) {
+      : opt_(opt), r_(report), table_(table) {
     strategyRng_.state = opt.seed ^ 0x5DEECE66DULL;
   }
 
   bool Setup(const std::string& folder, std::string& error) {
-    p_.programFolder = folder;
-    p_.keepPresented = false;
-    // Read only: every way of writing a file fails, and the data stays
-    // marked as not loaded, which keeps the game's own saves quiet.
-    faults_.FailCall(Call::WriteFile);
-    faults_.FailCall(Call::SyncFile);
-    faults_.FailCall(Call::RenameFile);
-    faults_.FailCall(Call::MakeTempFile);
-    g_.shell.programFolder = folder;
     SeedRandomWith(g_.rng, opt_.seed);
-    InitInput(g_.input, g_.platform.input);
     g_.outcome.raceTable = table_;
 
-    error = ReadSettingsFile(g_.platform.files, folder, g_.platform.system.AnsiCodePage(),
-                             g_.settings, g_.record, g_.controller);
+    // The message is never shown here, so any code page reads it.
+    error =
+        ReadSettingsFile(files_, folder, kMessageCodePage, g_.settings, g_.record, g_.controller);
     if (!error.empty()) return false;
     const Settings& s = g_.settings;
     if (const std::vector<std::string> why = UnplayableSettings(s); !why.empty()) {
@@ -121,7 +114,8 @@ class Simulation {
 
     // The game's session start, then the cycle enters Betting through
     // ToBoard.
-    StartSession(g_);
+    StartSession(g_, fx_);
+    fx_.Clear();
     r_.giveTarget = g_.controller.giveTarget;
     ObservePhase();
     return true;
@@ -160,8 +154,6 @@ class Simulation {
       Press();
       if (!FramesUntil(RoundState::Recap, error)) return false;
       Press();
-      p_.sounds.clear();
-      p_.texts.clear();
       if (progress && (r_.rounds & 1023) == 0) progress("rounds", r_.rounds, opt_.rounds);
     }
     // The last win is paid by the next round reset.
@@ -188,15 +180,26 @@ class Simulation {
                 std::to_string(static_cast<int32_t>(g_.cycle.roundState));
         return false;
       }
-      RunGameFrame(g_);
+      Frame();
     }
     return true;
   }
 
-  void Press(int key = kKeyEnter) {
-    p_.keys[static_cast<size_t>(key)] = 1;
-    HandleKeys(g_);
-    p_.keys[static_cast<size_t>(key)] = 0;
+  // One frame of the game with the player idle. Its sounds and saves are of
+  // no use here: they are dropped.
+  void Frame() {
+    StepFrame(g_, FrameInput{}, fx_);
+    fx_.Clear();
+  }
+
+  // The key of one frame, without the game frame that follows it in a pass,
+  // so that a race it starts stands at its start for the race table.
+  void Press(bool esc = false) {
+    FrameInput in;
+    in.esc = esc;
+    in.action = !esc;
+    HandleKeys(g_, in, fx_);
+    fx_.Clear();
   }
 
   // Credits as if no restart had topped them up: the controller's bases
@@ -229,12 +232,9 @@ class Simulation {
     Accounts& a = g_.accounts;
     const int64_t before = int64_t{a.credits} + a.roundBetTotal;
     const int32_t bet = a.bets[static_cast<size_t>(cell)];
-    g_.input.hoveredCell = cell;
-    g_.input.mouseButton = 1;
-    PlaceBets(g_);
-    g_.input.mouseButton = 0;
-    PlaceBets(g_);  // the button comes up: the next click acts at once
-    g_.input.hoveredCell = 0;
+    PlaceBets(g_, PointerInput{cell, 1}, fx_);
+    PlaceBets(g_, PointerInput{cell, 0}, fx_);  // the button comes up: the next click acts at once
+    fx_.Clear();
     if (int64_t{a.credits} + a.roundBetTotal != before)
       Violation("credits + stakes changed while betting");
     if (std::accumulate(a.bets.begin() + 1, a.bets.end(), int64_t{0}) != a.roundBetTotal)
@@ -324,7 +324,7 @@ class Simulation {
   // again: the stored state is kept, the rest is new, and the game's own
   // session start re-anchors the controller on the new credits.
   void Restart() {
-    Press(kKeyEsc);
+    Press(true);
     ObservePhase();
     ++r_.restarts;
     r_.restartDeposits += kStartingCredits - int64_t{g_.accounts.credits};
@@ -336,11 +336,11 @@ class Simulation {
     g_.outcome.raceTable = table_;
     g_.betting = BettingState{};
     g_.race = RaceState{};
-    g_.shell.quitRequested = false;
     g_.accounts = Accounts{};
     g_.record = record;
     g_.controller = kept;
-    StartSession(g_);
+    StartSession(g_, fx_);
+    fx_.Clear();
     ObservePhase();
   }
 
@@ -362,7 +362,8 @@ class Simulation {
       in.winSecond = o.winSecond;
       known = table_->Find(in);
     }
-    if (known != nullptr && RunKnownRace(g_, *known)) {
+    if (known != nullptr && RunKnownRace(g_, *known, fx_)) {
+      fx_.Clear();
       frames = known->frames;
     } else {
       while (g_.cycle.roundState == RoundState::Racing) {
@@ -371,7 +372,7 @@ class Simulation {
                   std::to_string(kMaxRaceFrames) + " frames";
           return false;
         }
-        RunGameFrame(g_);
+        Frame();
         ++frames;
       }
     }
@@ -428,9 +429,9 @@ class Simulation {
 
   const Options& opt_;
   Report& r_;
-  HeadlessPlatform p_;
-  FaultInjector faults_;  // every save fails: the simulator only reads
-  Game g_;
+  PosixServices files_;  // only reads the settings file
+  Rules g_;
+  Effects fx_;
   const RaceTable* table_ = nullptr;
   bool takePhaseQualified_ = false;
   Rng strategyRng_;

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/decode.h"
+#include "platform/sdl/decode.h"
 #include "platform/sdl/x11_window.h"
 
 namespace tavlo {

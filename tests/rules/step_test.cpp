@@ -1,0 +1,181 @@
+// One frame of the rules on its own: the input in, the effects out in the
+// order the game carries them out, and the picture noted on the side
+// changing nothing. Only the rules are linked here.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "rules/cells.h"
+#include "rules/picture.h"
+#include "rules/rules.h"
+#include "rules/session.h"
+
+namespace tavlo {
+namespace {
+
+Settings PlayableSettings() {
+  Settings s;
+  s.creditCeiling = 1000000;
+  s.roundBetLimit = 5000;
+  s.minRoundBet = 100;
+  s.pairBetLimit = 1000;
+  s.betUnit = 100;
+  s.payoutPercent = 90;
+  s.takeTarget = 5000;
+  s.giveMargin = 1000;
+  for (size_t k = 1; k <= 15; ++k) s.oddsSet[k].oddsValue = static_cast<int32_t>(2 * k + 1);
+  return s;
+}
+
+// A fresh session on the board, the first frame run.
+struct Session {
+  Rules r;
+  Effects fx;
+  Session() {
+    r.settings = PlayableSettings();
+    SeedRandomWith(r.rng, 99);
+    StartSession(r, fx);
+    fx.Clear();
+    Step(FrameInput{});  // ToBoard at the top: the board opens
+  }
+  bool Step(const FrameInput& in, FramePicture* picture = nullptr) {
+    fx.Clear();
+    return StepFrame(r, in, fx, picture);
+  }
+};
+
+std::string Describe(const Effects& fx) {
+  std::string out;
+  for (const Effect& e : fx.list) {
+    if (!out.empty()) out += ", ";
+    switch (e.kind) {
+      case Effect::Kind::Sound:
+        out += (e.action == CueAction::Play   ? "play "
+                : e.action == CueAction::Loop ? "loop "
+                                              : "stop ") +
+               std::to_string(static_cast<int32_t>(e.sound));
+        break;
+      case Effect::Kind::SaveBalance:
+        out += "save";
+        break;
+      case Effect::Kind::Quit:
+        out += "quit";
+        break;
+    }
+  }
+  return out;
+}
+
+FrameInput Click(int32_t cell, int32_t button = 1) {
+  FrameInput in;
+  in.pointer = {cell, button};
+  return in;
+}
+
+TEST(StepFrame, EffectsComeInTheOrderOfTheRules) {
+  Session s;
+  ASSERT_EQ(s.r.cycle.roundState, RoundState::Betting);
+  // A stake announces its pair; the round reset before it asked for a save.
+  EXPECT_TRUE(s.Step(Click(4)));
+  EXPECT_EQ(Describe(s.fx), "play 4");
+  EXPECT_EQ(s.r.accounts.bets[4], 100);
+  s.Step(FrameInput{});
+  // The race start saves the balance after the stakes, then the sounds.
+  FrameInput go;
+  go.action = true;
+  EXPECT_TRUE(s.Step(go));
+  EXPECT_EQ(Describe(s.fx), "save, stop 16, play 17");
+  EXPECT_EQ(s.r.table.savedCredits, kStartingCredits - 100);
+  EXPECT_EQ(s.r.cycle.roundState, RoundState::Racing);
+}
+
+TEST(StepFrame, EscOnTheBoardQuitsBeforeTheFrameWithTheStakesBack) {
+  Session s;
+  s.Step(Click(2));
+  const Rules before = s.r;
+  FrameInput esc;
+  esc.esc = true;
+  EXPECT_FALSE(s.Step(esc));
+  EXPECT_EQ(Describe(s.fx), "quit");
+  EXPECT_EQ(s.r.accounts.credits, kStartingCredits);
+  EXPECT_EQ(s.r.accounts.bets[2], 100);  // kept for the recap, not raced
+  // No frame ran: the blink and the message stand where they were.
+  EXPECT_EQ(s.r.cycle.blinkCounter, before.cycle.blinkCounter);
+  EXPECT_EQ(s.r.marquee.marqueeX, before.marquee.marqueeX);
+}
+
+TEST(StepFrame, ACloseSettlesTheRoundAndRunsNoFrame) {
+  Session s;
+  s.Step(Click(9));
+  FrameInput close;
+  close.closeRequested = true;
+  close.esc = true;  // nothing else of the frame is read
+  EXPECT_FALSE(s.Step(close));
+  EXPECT_EQ(Describe(s.fx), "quit");
+  EXPECT_EQ(s.r.accounts.credits, kStartingCredits);
+}
+
+TEST(StepFrame, AnInactiveWindowRunsOnTheLastPointerAndReadsNoKeys) {
+  Session s;
+  s.Step(Click(6));  // held...
+  FrameInput away;
+  away.active = false;
+  away.action = true;           // ...not read
+  away.pointer = {0, 0};        // ...nor this
+  for (int i = 0; i < 11; ++i)  // past the repeat pause: the held button stakes again
+    s.Step(away);
+  EXPECT_EQ(s.r.cycle.roundState, RoundState::Betting);
+  EXPECT_EQ(s.r.betting.pointer, (PointerInput{6, 1}));
+  EXPECT_EQ(s.r.accounts.bets[6], 200);
+}
+
+// The picture is noted beside the rules: a whole session stepped with it and
+// without it leaves the same rules, frame for frame, race frames included.
+TEST(StepFrame, NotingThePictureChangesNothing) {
+  Session plain;
+  Session pictured;
+  FramePicture picture;
+  for (int frame = 0; frame < 4000; ++frame) {
+    FrameInput in;
+    const RoundState state = plain.r.cycle.roundState;
+    if (state == RoundState::Betting && frame % 40 == 3) in = Click(1 + frame % 15);
+    if (state == RoundState::Betting && frame % 40 == 30) in.action = true;
+    if ((state == RoundState::Finished || state == RoundState::Recap) && frame % 20 == 0)
+      in.action = true;
+    plain.Step(in);
+    pictured.Step(in, &picture);
+    ASSERT_TRUE(plain.r == pictured.r) << "frame " << frame;
+    ASSERT_EQ(Describe(plain.fx), Describe(pictured.fx)) << "frame " << frame;
+  }
+  EXPECT_GE(plain.r.record.resultHistory[1], 1);  // a race was run to its end
+}
+
+TEST(StepFrame, ThePictureNotesThePagesAsTheFrameBegan) {
+  Session s;
+  FramePicture picture;
+  // The frame that stakes: the board page shows the stake of the frame
+  // before, the status bar the balance before this one.
+  s.Step(Click(5), &picture);
+  EXPECT_TRUE(picture.pages);
+  EXPECT_EQ(picture.accounts.bets[5], 0);
+  EXPECT_EQ(picture.statusCredits, kStartingCredits);
+  EXPECT_TRUE(picture.marquee);
+  EXPECT_FALSE(picture.race);
+  EXPECT_EQ(s.r.accounts.bets[5], 100);
+}
+
+TEST(CellAtPoint, OnlyTheTriangleAndOnlyWhileBetting) {
+  RoundCycle c;
+  c.roundState = RoundState::Betting;
+  int32_t cells[16] = {};
+  for (int32_t y = 0; y < 480; y += 2)
+    for (int32_t x = 0; x < 640; x += 2) ++cells[CellAtPoint(c, x, y)];
+  for (int k = 1; k <= 15; ++k) EXPECT_GT(cells[k], 0) << k;
+  c.roundState = RoundState::Recap;
+  for (int32_t y = 0; y < 480; y += 8)
+    for (int32_t x = 0; x < 640; x += 8) ASSERT_EQ(CellAtPoint(c, x, y), 0);
+}
+
+}  // namespace
+}  // namespace tavlo

@@ -56,14 +56,23 @@ void SettleRoundOnClose(Rules& r) {
     RefundRoundStakes(r);
     return;
   }
-  // Once a race is over its win is the player's, though only the next round
-  // reset would pay it: pay it now, as that reset does, before the save.
-  Accounts& a = r.accounts;
-  if (a.roundWin > 0) {
-    a.credits = AddClamped(a.credits, a.roundWin);
-    a.roundWin = 0;
-    UpdatePayoutController(r.controller, a.credits, r.settings.takeTarget);
+  // A race's result is fixed at its start: run it to its finish, unseen and
+  // unheard, so that it is recorded and paid as the frames would.
+  if (r.cycle.roundState == RoundState::Racing) {
+    const RaceOutcome out = RunRaceAhead(r.race, r.cycle, r.outcome);
+    if (out.frames != 0) {
+      ApplyRaceEnd(out, r.race, r.cycle, r.outcome);
+      Effects unheard;
+      RecordRaceResult(r, unheard);
+    }
   }
+  // Once a race is over its win is the player's, though only the next round
+  // reset would pay it: pay it now and update the controller, as that reset
+  // does whether the race was won or lost, before the save.
+  Accounts& a = r.accounts;
+  if (a.roundWin > 0) a.credits = AddClamped(a.credits, a.roundWin);
+  a.roundWin = 0;
+  UpdatePayoutController(r.controller, a.credits, r.settings.takeTarget);
 }
 
 void HandleKeys(Rules& r, const FrameInput& in, Effects& fx) {
@@ -280,6 +289,10 @@ bool StepFrame(Rules& r, const FrameInput& in, Effects& fx, FramePicture* pictur
       r.cycle.actionLatch = false;
     }
   }
+  // A cell counts only on the betting board, as the board's hit test has
+  // it: once the keys have left the board, a press of this frame stakes on
+  // nothing, and no stake is placed that a later page would clear unraced.
+  if (r.cycle.roundState != RoundState::Betting) r.betting.pointer.cell = 0;
   // Esc ends the pass before its frame.
   if (fx.quits) return false;
   RunGameFrame(r, fx, picture);

@@ -71,7 +71,8 @@ bool RunKnownRace(Rules& r, const RaceOutcome& out, Effects& fx);
 // in Betting before it quits.
 void RefundRoundStakes(Rules& r);
 // A close request from the window system: in Betting the stakes come back
-// (as with Esc); after a race its win, not yet paid, goes into credits.
+// (as with Esc); a race under way is run to its finish first; after a race
+// its win, not yet paid, goes into credits and the controller is updated.
 void SettleRoundOnClose(Rules& r);
 
 }  // namespace tavlo

@@ -165,6 +165,106 @@ TEST(StepFrame, ThePictureNotesThePagesAsTheFrameBegan) {
   EXPECT_EQ(s.r.accounts.bets[5], 100);
 }
 
+// The stake of a frame whose keys have left the board is not placed: on an
+// empty board the action key goes to the recap page, and a click in the
+// same frame must not stake (its stake would be cleared unraced).
+TEST(StepFrame, AClickWithTheKeyThatLeavesTheBoardStakesNothing) {
+  Session s;
+  FrameInput both = Click(7);
+  both.action = true;
+  s.Step(both);
+  EXPECT_EQ(s.r.cycle.roundState, RoundState::BoardToRecap);
+  EXPECT_EQ(s.r.accounts.bets[7], 0);
+  EXPECT_EQ(s.r.accounts.credits, kStartingCredits);
+  EXPECT_EQ(Describe(s.fx), "play 20");
+  // Held on into the scroll and back to a new board: nothing is lost.
+  for (int i = 0; i < 200 && s.r.cycle.roundState != RoundState::Recap; ++i) s.Step(Click(7));
+  FrameInput back;
+  back.action = true;
+  s.Step(back);
+  for (int i = 0; i < 200 && s.r.cycle.roundState != RoundState::Betting; ++i) s.Step(FrameInput{});
+  EXPECT_EQ(s.r.accounts.credits, kStartingCredits);
+}
+
+// Stakes on every pair, so that the race is certain to pay; the race
+// started, `frames` frames run.
+Session RaceUnderWay(int frames) {
+  Session s;
+  for (int32_t k = 1; k <= 15; ++k) {
+    s.Step(Click(k));
+    s.Step(FrameInput{});
+  }
+  FrameInput go;
+  go.action = true;
+  s.Step(go);
+  EXPECT_EQ(s.r.cycle.roundState, RoundState::Racing);
+  for (int i = 0; i < frames; ++i) s.Step(FrameInput{});
+  return s;
+}
+
+// A close during the race finishes it first: the result was fixed at the
+// start, so it is recorded, paid and counted by the controller as the
+// frames would have done, then the next round's reset.
+TEST(StepFrame, ACloseMidRaceFinishesItAndPaysWhatTheFramesWould) {
+  for (int frames : {0, 300, 700}) {
+    SCOPED_TRACE(frames);
+    Session closed = RaceUnderWay(frames);
+    Session watched = RaceUnderWay(frames);
+    FrameInput close;
+    close.closeRequested = true;
+    closed.Step(close);
+    for (int i = 0; i < 5000 && watched.r.cycle.roundState == RoundState::Racing; ++i)
+      watched.Step(FrameInput{});
+    ASSERT_EQ(watched.r.cycle.roundState, RoundState::Finished);
+    EXPECT_GT(watched.r.accounts.roundWin, 0);
+    EXPECT_EQ(closed.r.record, watched.r.record);
+    // The watched race's win is paid by the next reset.
+    ResetRound(watched.r, watched.fx);
+    EXPECT_EQ(closed.r.accounts.credits, watched.r.accounts.credits);
+    EXPECT_EQ(closed.r.controller, watched.r.controller);
+  }
+}
+
+// After a lost race a close updates the controller as the next round reset
+// would: the lost stake counts as taken.
+TEST(SettleRoundOnClose, AfterARaceUpdatesTheControllerWonOrLost) {
+  struct Case {
+    const char* name;
+    int32_t roundWin;
+    int32_t credits;  // after the close
+    int32_t takenSoFar;
+  };
+  // Take phase based at 10000; the round staked 10 and left 9990.
+  const Case cases[] = {{"lost", 0, 9990, 10}, {"won", 50, 10040, -40}};
+  for (const Case& c : cases) {
+    for (RoundState state : {RoundState::Finished, RoundState::ResultToRecap, RoundState::Recap,
+                             RoundState::ToBoard}) {
+      SCOPED_TRACE(std::string(c.name) + " in state " +
+                   std::to_string(static_cast<int32_t>(state)));
+      Rules r;
+      r.settings = PlayableSettings();
+      r.controller.takeBase = 10000;
+      r.controller.takenSoFar = 0;
+      r.accounts.credits = 9990;
+      r.accounts.roundWin = c.roundWin;
+      r.cycle.roundState = state;
+      SettleRoundOnClose(r);
+      EXPECT_EQ(r.accounts.credits, c.credits);
+      EXPECT_EQ(r.accounts.roundWin, 0);
+      EXPECT_EQ(r.controller.takenSoFar, c.takenSoFar);
+      // The same as the reset would have left.
+      Rules reset;
+      reset.settings = r.settings;
+      reset.controller.takeBase = 10000;
+      reset.accounts.credits = 9990;
+      reset.accounts.roundWin = c.roundWin;
+      Effects fx;
+      ResetRound(reset, fx);
+      EXPECT_EQ(r.controller, reset.controller);
+    }
+  }
+}
+
 TEST(CellAtPoint, OnlyTheTriangleAndOnlyWhileBetting) {
   RoundCycle c;
   c.roundState = RoundState::Betting;

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, makes the data files if there are none
-# yet, and starts the game.
+# Installs what playing needs if it is missing, makes the Release build
+# without the tests, makes the data files if there are none yet, and starts
+# the game.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
-tavlo_setup
+tavlo_setup_play
 
 game_dir="$TAVLO_BUILD/game"
 if [ ! -e "$game_dir/TAVLO.opt" ] || [ ! -e "$game_dir/GameTable.dat" ]; then

@@ -370,18 +370,19 @@ def scenario_install(args):
         prefix = os.path.join(scratch, "prefix")
         subprocess.run(["cmake", "--install", args.build, "--prefix", prefix], check=True,
                        stdout=subprocess.DEVNULL)
-        for rel in ["bin/tavlo", "bin/tavlo-settings", "bin/tavlo-pack", "bin/tavlo-sim",
+        for rel in ["games/tavlo", "bin/tavlo-settings", "bin/tavlo-pack", "bin/tavlo-sim",
                     "share/tavlo/TAVLO.dat", "share/applications/org.tavlo.Tavlo.desktop",
                     "share/metainfo/org.tavlo.Tavlo.metainfo.xml",
                     "share/icons/hicolor/48x48/apps/tavlo.png",
                     "share/icons/hicolor/256x256/apps/tavlo.png",
-                    "share/icons/hicolor/scalable/apps/tavlo.svg", "share/man/man6/tavlo.6",
-                    "share/man/man1/tavlo-settings.1", "share/man/man1/tavlo-pack.1",
-                    "share/man/man1/tavlo-sim.1"]:
+                    "share/icons/hicolor/scalable/apps/tavlo.svg", "share/man/man6/tavlo.6.gz",
+                    "share/man/man1/tavlo-settings.1.gz", "share/man/man1/tavlo-pack.1.gz",
+                    "share/man/man1/tavlo-sim.1.gz", "share/doc/tavlo/copyright",
+                    "share/doc/tavlo/changelog.gz"]:
             check(os.path.isfile(os.path.join(prefix, rel)), f"installed {rel}")
         for cmd in (["desktop-file-validate",
                      os.path.join(prefix, "share/applications/org.tavlo.Tavlo.desktop")],
-                    ["appstreamcli", "validate", "--no-net",
+                    ["appstreamcli", "validate", "--no-net", "--pedantic",
                      os.path.join(prefix, "share/metainfo/org.tavlo.Tavlo.metainfo.xml")]):
             r = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
             check(r.returncode == 0, f"{cmd[0]} passes ({r.stdout.decode().strip()!r})")
@@ -397,15 +398,15 @@ def scenario_install(args):
             env.pop("XDG_DATA_HOME", None)
             if xdg:
                 env["XDG_DATA_HOME"] = xdg
-            game = Game(os.path.join(prefix, "bin/tavlo"), display, env=env)
+            game = Game(os.path.join(prefix, "games/tavlo"), display, env=env)
             game.wait_window()
             opt, table = os.path.join(data, "TAVLO.opt"), os.path.join(data, "GameTable.dat")
             check(os.path.getsize(opt) == 528 and os.path.getsize(table) == 17,
                   f"{what}: the first start made TAVLO.opt and GameTable.dat in {data}")
             check(not os.path.exists(os.path.join(prefix, "share/tavlo/TAVLO.opt")) and
-                  not os.path.exists(os.path.join(prefix, "bin/TAVLO.opt")),
+                  not os.path.exists(os.path.join(prefix, "games/TAVLO.opt")),
                   f"{what}: nothing was written into the install")
-            second = Game(os.path.join(prefix, "bin/tavlo"), display, env=env)
+            second = Game(os.path.join(prefix, "games/tavlo"), display, env=env)
             rc, err = second.wait_exit()
             check(rc == 1 and "already running" in err, f"{what}: a second start is refused "
                                                         f"({rc}, {err.strip()!r})")
@@ -421,20 +422,20 @@ def scenario_install(args):
         subprocess.run([os.path.join(prefix, "bin/tavlo-settings"), "set",
                         os.path.join(data, "TAVLO.opt"), "betUnit=20"], check=True,
                        stdout=subprocess.DEVNULL)
-        game = Game(os.path.join(prefix, "bin/tavlo"), display, env=env)
+        game = Game(os.path.join(prefix, "games/tavlo"), display, env=env)
         game.wait_window()
         game.proc.send_signal(signal.SIGTERM)
         game.wait_exit()
         check(read_opt(os.path.join(data, "TAVLO.opt"))["betUnit"] == 20,
               "a later start uses the player's own settings")
 
-        r = subprocess.run([os.path.join(prefix, "bin/tavlo"), "--help"], env=env,
+        r = subprocess.run([os.path.join(prefix, "games/tavlo"), "--help"], env=env,
                            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         out = r.stdout.decode()
         check(r.returncode == 0 and "--window" in out and os.path.join(data, "TAVLO.opt") in out
               and os.path.join(prefix, "share/tavlo/TAVLO.dat") in out,
               "--help lists the options and the files the installed game uses")
-        r = subprocess.run([os.path.join(prefix, "bin/tavlo"), "--bogus"], env=env,
+        r = subprocess.run([os.path.join(prefix, "games/tavlo"), "--bogus"], env=env,
                            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         check(r.returncode == 2 and "--bogus" in r.stderr.decode() and "--window" in r.stderr.decode(),
               "an unknown option gets the usage message and status 2")
@@ -457,18 +458,46 @@ def scenario_deb(args):
                               check=True).stdout.decode()
         check("libsdl2-2.0-0" in info and "fonts-liberation" in info,
               "the package depends on SDL2 and the font")
+        maintainer = [line.split(":", 1)[1].strip() for line in info.splitlines()
+                      if line.strip().startswith("Maintainer:")]
+        check(maintainer == [args.maintainer],
+              f"the Maintainer field is TAVLO_MAINTAINER ({maintainer}, {args.maintainer!r})")
+        if shutil.which("lintian"):
+            # Errors and warnings fail; the informational tags are printed.
+            r = subprocess.run(["lintian", "--fail-on", "error,warning", "--display-info", deb],
+                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+            out = r.stdout.decode()
+            print(out, end="")
+            tags = [line for line in out.splitlines() if line[:3] in ("E: ", "W: ")]
+            check(r.returncode == 0 and not tags, f"lintian finds no error or warning ({tags})")
+        else:
+            print("note: lintian is not installed; the package is not checked with it")
         root = os.path.join(scratch, "root")
         subprocess.run(["dpkg-deb", "-x", deb, root], check=True)
-        for rel in ["usr/bin/tavlo", "usr/share/tavlo/TAVLO.dat",
-                    "usr/share/applications/org.tavlo.Tavlo.desktop", "usr/share/man/man6/tavlo.6"]:
+        for rel in ["usr/games/tavlo", "usr/bin/tavlo-settings", "usr/bin/tavlo-pack",
+                    "usr/bin/tavlo-sim", "usr/share/tavlo/TAVLO.dat",
+                    "usr/share/applications/org.tavlo.Tavlo.desktop",
+                    "usr/share/man/man6/tavlo.6.gz", "usr/share/doc/tavlo/copyright",
+                    "usr/share/doc/tavlo/changelog.gz"]:
             check(os.path.isfile(os.path.join(root, rel)), f"the package holds /{rel}")
+        check(not os.path.exists(os.path.join(root, "usr/bin/tavlo")),
+              "the game is in /usr/games only")
         home = os.path.join(scratch, "home")
         os.makedirs(home)
         env = display.env()
         env["HOME"] = home
         env.pop("XDG_DATA_HOME", None)
-        game = Game(os.path.join(root, "usr/bin/tavlo"), display, env=env)
+        game = Game(os.path.join(root, "usr/games/tavlo"), display, env=env)
         game.wait_window()
+        # The window's class is the one the menu entry names, so a desktop
+        # ties the window to the entry.
+        with open(os.path.join(root, "usr/share/applications/org.tavlo.Tavlo.desktop")) as f:
+            wm_class = [line.strip().split("=", 1)[1] for line in f
+                        if line.startswith("StartupWMClass=")]
+        out = subprocess.run(["xprop", "-id", game.window, "WM_CLASS"], env=display.env(),
+                             stdout=subprocess.PIPE, check=True).stdout.decode()
+        check(wm_class == ["tavlo"] and out.strip().endswith('"tavlo"'),
+              f"the window's class is the entry's StartupWMClass ({out.strip()!r}, {wm_class})")
         game.proc.send_signal(signal.SIGTERM)
         rc, err = game.wait_exit()
         check(rc == 0 and os.path.isfile(os.path.join(home, ".local/share/tavlo/GameTable.dat")),
@@ -493,6 +522,7 @@ def main():
     ap.add_argument("--game", required=True)
     ap.add_argument("--bin", required=True)
     ap.add_argument("--build", required=True)
+    ap.add_argument("--maintainer", default="")
     ap.add_argument("scenario", choices=sorted(SCENARIOS))
     args = ap.parse_args()
     return e2e.run_scenario(lambda: SCENARIOS[args.scenario](args), STARTED, DISPLAYS)

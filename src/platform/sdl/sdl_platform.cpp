@@ -277,6 +277,10 @@ bool SdlPlatform::OpenWindow(const std::string& caption, int width, int height) 
   // The window's own surface, not a texture behind it: no graphics driver
   // is started (a software one costs far more than the whole game).
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // The window's class, as the menu entry's StartupWMClass names it; SDL 2
+  // reads it from the environment only. Whoever sets one keeps it.
+  setenv("SDL_VIDEO_X11_WMCLASS", "tavlo", 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", "tavlo", 0);
   if (!videoUp_) {
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");

@@ -16,7 +16,18 @@ import time
 PAIRS = [None, (1, 6), (1, 5), (1, 4), (1, 3), (1, 2), (2, 6), (2, 5), (2, 4), (2, 3),
          (3, 6), (3, 5), (3, 4), (4, 6), (4, 5), (5, 6)]
 # Centres of board cells on the 640x480 screen, by pair index.
-CELL_CENTRE = {1: (85, 219), 7: (168, 257), 12: (250, 294)}
+# Board cells by row (smaller horse) and column, as the game's hit test has
+# them; the three that older scenarios name keep their points.
+_COLUMNS = [(45, 126), (128, 209), (210, 291), (293, 374), (375, 456)]
+_ROWS = [(202, 237), (240, 275), (277, 311), (314, 349), (357, 385)]
+CELL_CENTRE = {}
+_pair = 1
+for _row in range(5):
+    for _col in range(5 - _row):
+        CELL_CENTRE[_pair] = ((_COLUMNS[_col][0] + _COLUMNS[_col][1]) // 2,
+                              (_ROWS[_row][0] + _ROWS[_row][1]) // 2)
+        _pair += 1
+CELL_CENTRE.update({1: (85, 219), 7: (168, 257), 12: (250, 294)})
 # The whole board cell area on the screen.
 BOARD_AREA = (45, 202, 456, 385)
 W, H = 640, 480
@@ -437,6 +448,14 @@ def scenario_close_states(args, display):
         game.key("Return")
         time.sleep(3)
 
+    def race_all(game):
+        # Every pair staked: the race is certain to pay, and the close comes
+        # well into it.
+        for pair in range(1, 16):
+            game.click(pair)
+        game.key("Return")
+        time.sleep(9)
+
     def result(game):
         race(game)
         wait_race_over(game)
@@ -447,7 +466,7 @@ def scenario_close_states(args, display):
         time.sleep(1.5)
 
     for name, reach in [("board", board), ("scroll", scroll), ("race", race),
-                        ("result", result), ("recap", recap)]:
+                        ("race on every pair", race_all), ("result", result), ("recap", recap)]:
         folder = GameFolder(args.game, args.bin)
         try:
             game = Game(folder, display, audio=False)
@@ -461,16 +480,21 @@ def scenario_close_states(args, display):
             opt = read_opt(folder.file("TAVLO.opt"))
             credits = read_credits(folder.file("GameTable.dat"))
             win = 0
-            if name in ("race", "result", "recap"):
+            raced = name not in ("board", "scroll")
+            if raced:
                 staked = sum(opt["lastBets"][1:])
-                check(staked == opt["betUnit"], f"the {name} round was raced with one stake")
+                want = opt["betUnit"] * (15 if name == "race on every pair" else 1)
+                check(staked == want, f"the {name} round was raced with its stakes")
+                # A race under way is run to its finish, and once the race is
+                # over its win is kept, though the next round would have
+                # paid it.
+                pair = opt["lastWinningPair"]
+                check(1 <= pair <= 15, f"the {name} close recorded the race's pair ({pair})")
+                win = opt["lastBets"][pair] * opt["lastOdds"][pair]
+                if name == "race on every pair":
+                    check(win > 0, "a race on every pair pays, closed or not")
             else:
                 staked = 0
-            if name in ("result", "recap"):
-                # Once the race is over its win is kept, though the next
-                # round would have paid it.
-                pair = opt["lastWinningPair"]
-                win = opt["lastBets"][pair] * opt["lastOdds"][pair]
             check(credits == 10000 - staked + win,
                   f"the {name} shutdown saved the balance ({credits} = 10000 - {staked} + {win})")
         finally:

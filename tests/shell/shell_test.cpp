@@ -294,13 +294,16 @@ TEST(RunGame, ACloseRequestEndsTheLoopAndShutsDownOnce) {
     const char* name;
     RoundState closeIn;
     std::vector<Step> steps;  // one per yield, before the close
-    int32_t savedCredits;
+    RoundState endState;       // where the close leaves the cycle
+    int32_t savedCredits;      // without the win of a race run to its end
   };
   const Case cases[] = {
-      {"betting, no stakes", RoundState::Betting, {}, 10000},
-      {"betting with stakes", RoundState::Betting, {Stake}, 10000},  // the stakes come back
-      {"recap", RoundState::Recap, {Press, Release}, 10000},
-      {"racing", RoundState::Racing, {Stake, Press}, 9800},  // staked on a race that was started
+      {"betting, no stakes", RoundState::Betting, {}, RoundState::Betting, 10000},
+      // The stakes come back.
+      {"betting with stakes", RoundState::Betting, {Stake}, RoundState::Betting, 10000},
+      {"recap", RoundState::Recap, {Press, Release}, RoundState::Recap, 10000},
+      // Staked on a race that was started: it is run to its finish and paid.
+      {"racing", RoundState::Racing, {Stake, Press}, RoundState::Finished, 9800},
   };
   for (const Case& c : cases) {
     DrivenGame t;
@@ -338,12 +341,18 @@ TEST(RunGame, ACloseRequestEndsTheLoopAndShutsDownOnce) {
       }
     };
     EXPECT_EQ(RunGame(t.g), 0) << c.name;
-    EXPECT_EQ(t.g.rules.cycle.roundState, c.closeIn) << c.name;
+    EXPECT_EQ(t.g.rules.cycle.roundState, c.endState) << c.name;
     EXPECT_EQ(t.p.presentCount, framesAtClose) << c.name << ": a frame ran after the close";
     EXPECT_EQ(t.g.shell.shutdownCount, 1) << c.name;
     EXPECT_FALSE(t.p.windowOpen) << c.name;
     EXPECT_FALSE(t.p.displayModeSet) << c.name;
-    EXPECT_EQ(SavedCredits(t.dir.path()), c.savedCredits) << c.name;
+    const RoundRecord& rec = t.g.rules.record;
+    const int32_t win =
+        c.endState == RoundState::Finished && rec.lastWinningPair == 1 ? 200 * rec.lastOdds[1] : 0;
+    if (c.endState == RoundState::Finished) {
+      EXPECT_NE(rec.lastWinningPair, 0) << c.name;
+    }
+    EXPECT_EQ(SavedCredits(t.dir.path()), c.savedCredits + win) << c.name;
   }
 }
 

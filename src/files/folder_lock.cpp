@@ -1,6 +1,9 @@
 #include "files/folder_lock.h"
 
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 
 #include "data/records.h"
 
@@ -14,6 +17,13 @@ std::string Lower(std::string s) {
 }
 
 }  // namespace
+
+std::string FolderWriteProblem(const std::string& folder) {
+  const std::string path = folder.empty() ? "." : folder;
+  if (access(path.c_str(), W_OK | X_OK) == 0) return "";
+  const int err = errno;
+  return "cannot save in " + FolderOfPath(path + "/.") + ": " + FileErrorText(err);
+}
 
 std::string FolderOfPath(const std::string& path) {
   std::string p = path;

@@ -23,4 +23,9 @@ bool IsDataFileName(const std::string& fileName);
 // FOLDER; quit it first", or the lock's own trouble).
 std::string LockFolderForTool(FileLock& lock, const std::string& folder);
 
+// Why the game could not save into the folder (read-only, no permission),
+// or "" when it can: asked at start, so that a session is never played
+// that cannot be kept.
+std::string FolderWriteProblem(const std::string& folder);
+
 }  // namespace tavlo

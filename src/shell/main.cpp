@@ -2,7 +2,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -72,16 +74,25 @@ int main(int argc, char** argv) {
                                Env("XDG_DATA_HOME"), home);
   if (!folders.error.empty()) {
     std::fprintf(stderr, "tavlo: %s\n", folders.error.c_str());
-    return 1;
+    return tavlo::kExitNoFolder;
   }
   if (o.help) {
     std::fputs(HelpText(folders).c_str(), stdout);
     return 0;
   }
+  // Without a display there is no game: say so before anything is made. A
+  // running game always has its lock file there, and a second start must
+  // not touch the display before the lock refuses it; without the file no
+  // game can be running, so the display is looked for first.
+  if (!Exists(folders.dataFolder + tavlo::kLockFileName) && !platform->StartDisplay()) {
+    std::fprintf(stderr, "tavlo: %s\n", platform->DisplayProblem().c_str());
+    return tavlo::kExitNoDisplay;
+  }
   // The lock lives in the data folder, so it must be there first.
   if (folders.installed && !MakeFolders(folders.dataFolder)) {
-    std::fprintf(stderr, "tavlo: cannot create the folder %s\n", folders.dataFolder.c_str());
-    return 1;
+    std::fprintf(stderr, "tavlo: cannot create the folder %s: %s\n", folders.dataFolder.c_str(),
+                 std::strerror(errno));
+    return tavlo::kExitNoFolder;
   }
 
   auto game = std::make_unique<tavlo::Game>(*platform);

@@ -54,6 +54,16 @@ int RunGame(Game& g) {
     ShutdownGame(g);
     return s.exitStatus;
   }
+  // A folder the saves can't be written to is found now, not after a session
+  // that could not be kept.
+  if (const std::string why = FolderWriteProblem(s.programFolder); !why.empty()) {
+    s.refused = true;
+    s.exitStatus = kExitNoLock;
+    p.system.PrintError("tavlo: cannot start: " + why);
+    p.lock.ReleaseInstanceLock();
+    ShutdownGame(g);
+    return s.exitStatus;
+  }
   // No save is under way while we hold the lock: what interrupted ones left
   // is of use to nobody.
   RemoveStaleSaveFiles(s.programFolder, {kSettingsFileName, kGameTableFileName});

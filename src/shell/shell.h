@@ -17,6 +17,7 @@ constexpr int kExitBadFiles = 2;   // TAVLO.opt or GameTable.dat could not be re
 constexpr int kExitNoLock = 3;     // the lock could not be taken (permission, read-only, ...)
 constexpr int kExitNotSaved = 4;   // the files could not be saved at exit
 constexpr int kExitNoDisplay = 5;  // no display to show the game on
+constexpr int kExitNoFolder = 6;   // the folder for the player's files cannot be made
 
 // The load event: seeds, records the folder, refuses a second instance,
 // runs StartGame, closes the window and runs ShutdownGame. Returns the

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "pack/pack.h"
+#include "support/file_state.h"
 #include "support/test_game.h"
 
 namespace tavlo::test {
@@ -413,60 +414,82 @@ TEST(RunGame, ASecondInstanceTouchesNothing) {
   EXPECT_EQ(std::filesystem::last_write_time(t.dir.File(kGameTableFileName)), tableTime);
 }
 
-// The real game started while this process holds its lock.
-TEST(RunGame, TheGameRefusesASecondStartInAnotherProcess) {
-  const std::string game = TAVLO_BINARY_DIR "/game/tavlo";
-  ASSERT_TRUE(std::filesystem::exists(game)) << game << " is not built";
-  ScratchDir dir;  // a copy of the game of its own, so no real game is disturbed
-  const std::string copy = dir.File("tavlo");
-  std::filesystem::copy_file(game, copy);
-  std::filesystem::permissions(copy, std::filesystem::perms::owner_all);
-  HeadlessPlatform holder;
-  ASSERT_EQ(holder.AcquireInstanceLock(dir.File(kLockFileName)), FileLock::State::Taken);
-
-  int err[2];
-  ASSERT_EQ(pipe(err), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    dup2(err[1], 2);
-    close(err[0]);
-    close(err[1]);
-    // No display at all: a refused start must not even look for one.
-    char* const argv[] = {const_cast<char*>(copy.c_str()), nullptr};
-    char* const envp[] = {const_cast<char*>("DISPLAY="), nullptr};
-    execve(copy.c_str(), argv, envp);
-    _exit(127);
+// A copy of the real game in its own folder, so no real game is disturbed,
+// started there with no display at all.
+struct GameCopy {
+  ScratchDir dir;
+  std::string path = dir.File("tavlo");
+  GameCopy() {
+    const std::string game = TAVLO_BINARY_DIR "/game/tavlo";
+    EXPECT_TRUE(std::filesystem::exists(game)) << game << " is not built";
+    std::filesystem::copy_file(game, path);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
   }
-  close(err[1]);
-  std::string stderrText;
-  int status = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  bool ended = false;
-  while (!ended && std::chrono::steady_clock::now() < deadline) {
-    pollfd pfd{err[0], POLLIN, 0};
-    if (poll(&pfd, 1, 100) > 0) {
-      char buf[512];
-      const ssize_t n = read(err[0], buf, sizeof buf);
-      if (n > 0) stderrText.append(buf, static_cast<size_t>(n));
+  // Its exit status (-1 if it did not end by itself) and what it said.
+  std::pair<int, std::string> Run() {
+    int err[2];
+    if (pipe(err) != 0) return {-1, "no pipe"};
+    const pid_t child = fork();
+    if (child < 0) return {-1, "no fork"};
+    if (child == 0) {
+      dup2(err[1], 2);
+      close(err[0]);
+      close(err[1]);
+      char* const argv[] = {const_cast<char*>(path.c_str()), nullptr};
+      char* const envp[] = {const_cast<char*>("DISPLAY="), nullptr};
+      execve(path.c_str(), argv, envp);
+      _exit(127);
     }
-    ended = waitpid(child, &status, WNOHANG) == child;
+    close(err[1]);
+    std::string text;
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    bool ended = false;
+    while (!ended && std::chrono::steady_clock::now() < deadline) {
+      pollfd pfd{err[0], POLLIN, 0};
+      if (poll(&pfd, 1, 100) > 0) {
+        char buf[512];
+        const ssize_t n = read(err[0], buf, sizeof buf);
+        if (n > 0) text.append(buf, static_cast<size_t>(n));
+      }
+      ended = waitpid(child, &status, WNOHANG) == child;
+    }
+    if (!ended) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+    }
+    char buf[512];
+    ssize_t n;
+    while ((n = read(err[0], buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+    close(err[0]);
+    return {ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1, text};
   }
-  if (!ended) {
-    kill(child, SIGKILL);
-    waitpid(child, &status, 0);
-  }
-  char buf[512];
-  ssize_t n;
-  while ((n = read(err[0], buf, sizeof buf)) > 0) stderrText.append(buf, static_cast<size_t>(n));
-  close(err[0]);
-  ASSERT_TRUE(ended) << "the second start kept running";
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
+};
+
+// The real game started while this process holds its lock: a refused start
+// must not even look for a display.
+TEST(RunGame, TheGameRefusesASecondStartInAnotherProcess) {
+  GameCopy copy;
+  HeadlessPlatform holder;
+  ASSERT_EQ(holder.AcquireInstanceLock(copy.dir.File(kLockFileName)), FileLock::State::Taken);
+  const auto [status, stderrText] = copy.Run();
+  EXPECT_EQ(status, 1);
   ASSERT_FALSE(stderrText.empty());
   EXPECT_EQ(std::count(stderrText.begin(), stderrText.end(), '\n'), 1) << stderrText;
   EXPECT_EQ(stderrText.back(), '\n');
-  EXPECT_FALSE(std::filesystem::exists(dir.File(kSettingsFileName)));
+  EXPECT_FALSE(std::filesystem::exists(copy.dir.File(kSettingsFileName)));
+}
+
+// Without a display the game says so and leaves its folder as it found it:
+// no lock file, no data files.
+TEST(RunGame, WithoutADisplayNothingIsCreated) {
+  GameCopy copy;
+  std::filesystem::copy_file(TAVLO_BINARY_DIR "/game/TAVLO.dat", copy.dir.File(kPackFileName));
+  const auto before = FolderState({copy.dir.path()});
+  const auto [status, stderrText] = copy.Run();
+  EXPECT_EQ(status, kExitNoDisplay) << stderrText;
+  EXPECT_NE(stderrText.find("no display"), std::string::npos) << stderrText;
+  EXPECT_EQ(StateDifferences(before, FolderState({copy.dir.path()})), "");
 }
 
 }  // namespace

@@ -131,6 +131,19 @@ TEST(TheLock, EachCauseHasItsMessageAndStatus) {
     mount(nullptr, ro.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr);
     cases.push_back({"read-only file system", ro, false, 3, "the file system is read-only"});
   }
+  // The same with the lock file already there, which can still be taken: the
+  // folder is refused at the start all the same, not after a session.
+  const std::string roLocked = base.File("ro-locked/");
+  fs::create_directories(roLocked);
+  bool mountedLocked = false;
+  if (root && MountSmallTmpfs(roLocked, "1m")) {
+    mountedLocked = true;
+    WriteDataFiles(roLocked);
+    WriteAll(roLocked + kLockFileName, "");
+    mount(nullptr, roLocked.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr);
+    cases.push_back({"read-only file system holding the lock file", roLocked, false, 3,
+                     "the file system is read-only"});
+  }
   // A folder this user may not write in, and a lock file another user left
   // in a shared folder: a real second user, so root only.
   const std::string locked = base.File("unwritable/"), shared = base.File("shared/");
@@ -175,6 +188,7 @@ TEST(TheLock, EachCauseHasItsMessageAndStatus) {
     }
   }
   if (mounted) Unmount(ro);
+  if (mountedLocked) Unmount(roLocked);
   if (root) chmod(locked.c_str(), 0755);
   if (!root) std::printf("[ SKIPPED  ] the cases that need root: read-only, other user\n");
 }

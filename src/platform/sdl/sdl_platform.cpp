@@ -268,8 +268,8 @@ PictureRect SdlPlatform::PictureIn(int w, int h) const {
   return LetterboxRect(w, h, options_.integerScale);
 }
 
-bool SdlPlatform::OpenWindow(const std::string& caption, int width, int height) {
-  if (window_) return true;
+bool SdlPlatform::StartDisplay() {
+  if (videoUp_) return true;
   // Our own handlers turn the signals into close requests.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
@@ -281,30 +281,34 @@ bool SdlPlatform::OpenWindow(const std::string& caption, int width, int height) 
   // reads it from the environment only. Whoever sets one keeps it.
   setenv("SDL_VIDEO_X11_WMCLASS", "tavlo", 0);
   setenv("SDL_VIDEO_WAYLAND_WMCLASS", "tavlo", 0);
-  if (!videoUp_) {
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    const bool haveX11 = x11 && *x11, haveWayland = wayland && *wayland;
-    // Only drivers that show the picture to someone: SDL would otherwise
-    // fall back to drawing off screen, and the game would run unseen.
-    // Whoever names a driver gets that one.
-    const char* asked = std::getenv("SDL_VIDEODRIVER");
-    if (!asked || !*asked) {
-      std::string drivers = haveX11 ? "x11," : "";
-      if (haveWayland) drivers += "wayland,";
-      drivers += "KMSDRM";
-      SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
-    }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-      if (haveX11 || haveWayland)
-        problem_ = std::string("cannot open the display ") + (haveX11 ? x11 : wayland) + " (" +
-                   SDL_GetError() + ")";
-      else
-        problem_ = "no display: DISPLAY is not set (start the game from a desktop session)";
-      return false;
-    }
-    videoUp_ = true;
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const bool haveX11 = x11 && *x11, haveWayland = wayland && *wayland;
+  // Only drivers that show the picture to someone: SDL would otherwise
+  // fall back to drawing off screen, and the game would run unseen.
+  // Whoever names a driver gets that one.
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (!asked || !*asked) {
+    std::string drivers = haveX11 ? "x11," : "";
+    if (haveWayland) drivers += "wayland,";
+    drivers += "KMSDRM";
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (haveX11 || haveWayland)
+      problem_ = std::string("cannot open the display ") + (haveX11 ? x11 : wayland) + " (" +
+                 SDL_GetError() + ")";
+    else
+      problem_ = "no display: DISPLAY is not set (start the game from a desktop session)";
+    return false;
+  }
+  videoUp_ = true;
+  return true;
+}
+
+bool SdlPlatform::OpenWindow(const std::string& caption, int width, int height) {
+  if (window_) return true;
+  if (!StartDisplay()) return false;
   // The full screen is a window the size of the screen: no mode switch, and
   // right with or without a window manager.
   SDL_Rect bounds{0, 0, width, height};

@@ -46,6 +46,9 @@ class SdlPlatform : public PosixServices,
   SdlPlatform& operator=(const SdlPlatform&) = delete;
 
   bool OpenWindow(const std::string& caption, int width, int height) override;
+  // The display alone, before any window: false (DisplayProblem says why)
+  // when there is none to show the game on.
+  bool StartDisplay();
   std::string DisplayProblem() override;
   bool SetDisplayMode(int width, int height, int bitsPerPixel) override;
   bool RestoreDisplayMode() override;

@@ -1,3 +1,5 @@
+// The folder lock's path rules, the tools' way of taking it, and the
+// start's check that the folder can be written to.
 #include "files/folder_lock.h"
 
 #include <unistd.h>

@@ -1,3 +1,5 @@
+// The pack's directory and entries read from bytes, with every size checked
+// against the file.
 #include "pack/pack_reader.h"
 
 #include <array>

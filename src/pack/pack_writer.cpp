@@ -1,3 +1,4 @@
+// A pack made from files: the directory, the scrambled entries.
 #include "pack/pack_writer.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The button latch: presses between two reads still count.
 #include "platform/click_latch.h"
 
 namespace tavlo {

@@ -1,3 +1,4 @@
+// The wrapper that makes chosen calls fail and passes the rest through.
 #include "platform/fault_injection.h"
 
 namespace tavlo {

@@ -1,3 +1,4 @@
+// The one safe save every file service shares.
 #include "platform/platform.h"
 
 namespace tavlo {

@@ -1,3 +1,4 @@
+// Where the 4:3 picture goes on a screen of any shape, and back.
 #include "platform/letterbox.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Files, clock, lock and messages on POSIX.
 #include "platform/posix_services.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// Reading regular files safely and replacing them whole.
 #include "platform/safe_file.h"
 
 #include <dirent.h>

@@ -1,3 +1,4 @@
+// A private folder that is removed with everything in it.
 #include "platform/scratch_folder.h"
 
 #include <stdlib.h>

@@ -1,3 +1,4 @@
+// The plain per-pixel stretch of the back buffer, and the faster one beside it.
 #include "platform/stretch.h"
 
 #include <cstring>

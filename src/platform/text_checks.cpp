@@ -1,3 +1,4 @@
+// Checks on names and texts that come from outside.
 #include "platform/text_checks.h"
 
 #include <charconv>

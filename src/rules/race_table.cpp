@@ -1,3 +1,4 @@
+// Every race's outcome, filled in parallel or as races need it.
 #include "rules/race_table.h"
 
 #include <algorithm>

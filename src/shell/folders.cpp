@@ -1,3 +1,4 @@
+// Which folders the game reads and keeps its files in.
 #include "shell/folders.h"
 
 namespace tavlo {

@@ -1,3 +1,4 @@
+// The program: its options, its folders, then the game on the SDL platform.
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>

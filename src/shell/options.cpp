@@ -1,3 +1,4 @@
+// The game's command-line options.
 #include "shell/options.h"
 
 #include <charconv>

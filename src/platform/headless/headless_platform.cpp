@@ -1,3 +1,4 @@
+// The headless platform: scripted input and clock, recorded sound and text.
 #include "platform/headless/headless_platform.h"
 
 namespace tavlo {

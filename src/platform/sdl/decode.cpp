@@ -1,3 +1,5 @@
+// Bitmaps decoded to RGB565 and text rasterised, through SDL, SDL_ttf and
+// fontconfig.
 #include "platform/sdl/decode.h"
 
 #include <SDL.h>

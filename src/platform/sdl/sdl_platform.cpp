@@ -1,3 +1,4 @@
+// The SDL2 platform: the window and its picture, input, sound.
 #include "platform/sdl/sdl_platform.h"
 
 #include <SDL.h>

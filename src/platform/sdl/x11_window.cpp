@@ -1,3 +1,5 @@
+// What SDL does not cover on X11: full screen without a window manager, and
+// a display that goes away.
 #include "platform/sdl/x11_window.h"
 
 #include <SDL.h>

@@ -39,7 +39,7 @@ struct FrameInput {
 struct Effect {
   enum class Kind : uint8_t { Sound, SaveBalance, Quit };
   Kind kind = Kind::Sound;
-  SoundId sound = SoundId::Prepare;   // for Sound
+  SoundId sound = SoundId::Prepare;    // for Sound
   CueAction action = CueAction::Play;  // for Sound
   bool operator==(const Effect&) const = default;
 };

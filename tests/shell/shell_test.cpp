@@ -295,8 +295,8 @@ TEST(RunGame, ACloseRequestEndsTheLoopAndShutsDownOnce) {
     const char* name;
     RoundState closeIn;
     std::vector<Step> steps;  // one per yield, before the close
-    RoundState endState;       // where the close leaves the cycle
-    int32_t savedCredits;      // without the win of a race run to its end
+    RoundState endState;      // where the close leaves the cycle
+    int32_t savedCredits;     // without the win of a race run to its end
   };
   const Case cases[] = {
       {"betting, no stakes", RoundState::Betting, {}, RoundState::Betting, 10000},

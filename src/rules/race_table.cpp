@@ -279,6 +279,43 @@ bool RaceTable::Build(int32_t threads, std::string& error, const Progress& progr
   return true;
 }
 
+bool RaceTable::StartFilling(int32_t threads, std::string& error) {
+  StopFilling(true);
+  filled_.clear();
+  outcomes_.reset(static_cast<RaceOutcome*>(
+      std::calloc(static_cast<size_t>(kRaceInputCount), sizeof(RaceOutcome))));
+  if (outcomes_ == nullptr) {
+    error = "no memory for the race table";
+    return false;
+  }
+  state_ = std::make_unique<std::atomic<uint8_t>[]>(static_cast<size_t>(kPaceSets));
+  next_.store(0);
+  RaceOutcome* table = outcomes_.get();
+  auto work = [this, table]() {
+    for (;;) {
+      const int32_t set = next_.fetch_add(1, std::memory_order_relaxed);
+      if (set >= kPaceSets) return;
+      FillPaceSet(set, &table[static_cast<size_t>(set) * kOrderedPairs]);
+      state_[static_cast<size_t>(set)].store(kFilled, std::memory_order_release);
+    }
+  };
+  try {
+    for (int32_t t = 0; t < threads; ++t) fillers_.emplace_back(work);
+  } catch (const std::system_error& e) {
+    if (fillers_.empty()) {
+      error = "cannot start " + std::to_string(threads) + " threads: " + e.what();
+      return false;
+    }
+  }
+  return true;
+}
+
+void RaceTable::StopFilling(bool stop) {
+  if (stop) next_.store(kPaceSets);
+  for (std::thread& t : fillers_) t.join();
+  fillers_.clear();
+}
+
 void RaceTable::StartFilledOnDemand(int32_t singlesBeforeWhole) {
   singlesBeforeWhole_ = static_cast<uint8_t>(std::clamp(singlesBeforeWhole, 0, 30));
   // Zeroed pages from the system: only the sets that races need are touched.
@@ -292,6 +329,13 @@ const RaceOutcome* RaceTable::Find(const RaceInputs& in) const {
   if (index < 0 || outcomes_ == nullptr) return nullptr;
   RaceOutcome& entry = outcomes_[static_cast<size_t>(index)];
   const auto set = static_cast<size_t>(index / kOrderedPairs);
+  if (state_ != nullptr) {
+    if (state_[set].load(std::memory_order_acquire) == kFilled) return &entry;
+    // Not filled yet: the race alone costs a tenth of its set, and the
+    // fillers get to the set in their turn.
+    alone_ = RaceOutcomeOf(in);
+    return &alone_;
+  }
   if (!filled_.empty() && filled_[set] != kAllFilled && entry.frames == 0) {
     if (filled_[set] < singlesBeforeWhole_) {
       entry = RaceOutcomeOf(in);

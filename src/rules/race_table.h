@@ -4,11 +4,13 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "rules/cycle.h"
@@ -103,6 +105,15 @@ class RaceTable {
   // only: a set of paces is filled whole once `singlesBeforeWhole` of its
   // races have been run one by one (0: at the first).
   void StartFilledOnDemand(int32_t singlesBeforeWhole);
+  // Starts `threads` threads filling the table set by set, and returns at
+  // once: Find may be called meanwhile from one other thread, and runs a
+  // race alone whose set is not filled yet.
+  // False with a message when no thread could be started; the table is then
+  // filled as races need it.
+  bool StartFilling(int32_t threads, std::string& error);
+  // Waits for the filling threads, or stops them when `stop`.
+  void StopFilling(bool stop);
+  ~RaceTable() { StopFilling(true); }
   bool Built() const { return outcomes_ != nullptr; }
   // After Build only.
   const RaceOutcome& At(int32_t index) const { return outcomes_[static_cast<size_t>(index)]; }
@@ -120,6 +131,12 @@ class RaceTable {
   static constexpr uint8_t kAllFilled = 255;
   mutable std::vector<uint8_t> filled_;
   uint8_t singlesBeforeWhole_ = 0;
+  // While threads fill it: whether each set is filled yet.
+  enum : uint8_t { kFree = 0, kFilled = 1 };
+  std::unique_ptr<std::atomic<uint8_t>[]> state_;
+  std::atomic<int32_t> next_{0};
+  std::vector<std::thread> fillers_;
+  mutable RaceOutcome alone_{};  // a race run alone while its set is filled
 };
 
 // All 30 races of one set of paces, written to out[0..29] in index order.

@@ -232,14 +232,20 @@ TEST(StepBlink, ManyFramesAtOnceMatchOneAtATime) {
 namespace tavlo::test {
 namespace {
 
-// Filled on demand, one race at a time or a whole set at once, the table
-// holds the races the outcome function runs.
+// Filled on demand, one race at a time or a whole set at once, or by
+// threads while it is read, the table holds the races the outcome function
+// runs.
 TEST(RaceTable, FilledOnDemandHoldsEveryRaceItIsAskedFor) {
   std::mt19937 gen(5);
   std::uniform_int_distribution<int32_t> any(0, kRaceInputCount - 1);
-  for (int32_t singles : {0, 4}) {
+  for (int32_t singles : {0, 4, -1}) {
     RaceTable table;
-    table.StartFilledOnDemand(singles);
+    if (singles >= 0) {
+      table.StartFilledOnDemand(singles);
+    } else {
+      std::string error;
+      ASSERT_TRUE(table.StartFilling(3, error)) << error;
+    }
     ASSERT_TRUE(table.Built());
     for (int n = 0; n < 60; ++n) {
       // Neighbours share a set of paces, so sets fill in both ways.

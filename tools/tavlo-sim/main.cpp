@@ -1,5 +1,6 @@
 // tavlo-sim: plays the game's own rounds headless, as fast as it can, and
 // reports the long-run result.
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +18,15 @@
 using namespace tavlo::sim;
 
 namespace {
+
+// The cores this process may run on (taskset, cgroups' cpusets), not all the
+// machine has: more threads than that only take turns.
+int32_t UsableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+  return static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+}
 
 const char* kUsage = R"(Usage:
   tavlo-sim --opt FILE --rounds N --seed S --strategy NAME [--stake AMOUNT]
@@ -45,8 +55,8 @@ Options:
   --no-memo         run every frame of every race instead of looking the
                     race's outcome up in the race table (same result, slower)
   --jobs N          threads that fill the race table, 1 to 1024 (default:
-                    the number of cores); with 1 the table is filled as
-                    races need it
+                    the number of cores this process may use); with 1 the
+                    table is filled as races need it
   --plot FILE       also draw the run: credits over the rounds with the
                     controller's give and take phases as bands, the running
                     return against payoutPercent, and the wins by odds
@@ -125,7 +135,7 @@ class ProgressBar {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   Options opt;
-  opt.jobs = static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+  opt.jobs = UsableCores();
   bool json = false, haveOpt = false, haveRounds = false, haveSeed = false, haveStrategy = false;
   bool exhaustive = false, runOptions = false;
   std::string plot;

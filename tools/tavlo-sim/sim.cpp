@@ -522,10 +522,9 @@ bool Run(const Options& opt, Report& report, std::string& error, const Progress&
   if (opt.memo) {
     table = std::make_unique<RaceTable>();
     if (opt.jobs > 1) {
-      RaceTable::Progress fill;
-      if (progress)
-        fill = [&](int64_t done, int64_t total) { progress("race table", done, total); };
-      if (!table->Build(opt.jobs, error, fill)) return false;
+      // The rounds start at once; a race whose set is not filled yet is
+      // filled or run by the rounds themselves.
+      if (!table->StartFilling(opt.jobs, error)) return false;
     } else {
       // A short run needs a race or two of a set of paces, a long one most
       // of them; a whole set costs about what ten single races do.
@@ -535,6 +534,8 @@ bool Run(const Options& opt, Report& report, std::string& error, const Progress&
   auto sim = std::make_unique<Simulation>(opt, report, table.get());
   if (!sim->Setup(folder.folder(), error)) return false;
   if (!sim->Play(error, progress)) return false;
+  // The rounds are done: what the fillers have not begun is not needed.
+  if (table) table->StopFilling(true);
   // End to end: the table's fill counts.
   report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   return true;

@@ -29,19 +29,6 @@ void TakeHomeOrder(RoundCycle& c, const RaceState& r) {
   for (size_t i = 1; i <= 6; ++i) c.homeOrder[i] = static_cast<int16_t>(r.orderByY[7 - i]);
 }
 
-void StepRaceCamera(Rules& r, Effects& fx) {
-  switch (StepRaceCamera(r.cycle, r.race)) {
-    case CameraCue::StartSound:
-      fx.Sound(SoundId::StartSound, CueAction::Play);
-      break;
-    case CameraCue::HorseRun:
-      fx.Sound(SoundId::HorseRun, CueAction::Loop);
-      break;
-    case CameraCue::None:
-      break;
-  }
-}
-
 }  // namespace
 
 void RefundRoundStakes(Rules& r) {
@@ -196,6 +183,19 @@ CameraCue StepRaceCamera(RoundCycle& c, const RaceState& r) {
       break;
   }
   return cue;
+}
+
+void StepRaceCamera(Rules& r, Effects& fx) {
+  switch (StepRaceCamera(r.cycle, r.race)) {
+    case CameraCue::StartSound:
+      fx.Sound(SoundId::StartSound, CueAction::Play);
+      break;
+    case CameraCue::HorseRun:
+      fx.Sound(SoundId::HorseRun, CueAction::Loop);
+      break;
+    case CameraCue::None:
+      break;
+  }
 }
 
 void RunGameFrame(Rules& r, Effects& fx, FramePicture* picture) {

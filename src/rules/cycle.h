@@ -59,6 +59,8 @@ void RunGameFrame(Rules& r, Effects& fx, FramePicture* picture = nullptr);
 // the sound that the step starts.
 enum class CameraCue { None, StartSound, HorseRun };
 CameraCue StepRaceCamera(RoundCycle& c, const RaceState& r);
+// The same with the sound it starts among the frame's effects.
+void StepRaceCamera(Rules& r, Effects& fx);
 // The blink counter's step of `frames` frames.
 void StepBlink(RoundCycle& c, int32_t frames);
 // The frames of a race whose outcome is known, in one go: the race's end

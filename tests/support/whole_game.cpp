@@ -49,18 +49,7 @@ void RunRaceFrame(Game& g) {
 }
 
 void StepRaceCamera(Game& g) {
-  Carried(g, [](Rules& r, Effects& fx) {
-    switch (tavlo::StepRaceCamera(r.cycle, r.race)) {
-      case CameraCue::StartSound:
-        fx.Sound(SoundId::StartSound, CueAction::Play);
-        break;
-      case CameraCue::HorseRun:
-        fx.Sound(SoundId::HorseRun, CueAction::Loop);
-        break;
-      case CameraCue::None:
-        break;
-    }
-  });
+  Carried(g, [](Rules& r, Effects& fx) { tavlo::StepRaceCamera(r, fx); });
 }
 
 bool RunKnownRace(Game& g, const RaceOutcome& out) {

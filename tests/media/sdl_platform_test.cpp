@@ -8,6 +8,7 @@
 #include <cstring>
 #include <set>
 
+#include "../pack/pack_fixture.h"
 #include "media/media.h"
 
 namespace tavlo {
@@ -64,6 +65,24 @@ TEST(HandCursor, IsAnOutlinedHandWithTheHotSpotOnTheFingertip) {
   EXPECT_EQ(at(kHandHotX, kHandHotY), '.');
   EXPECT_EQ(at(kHandHotX, kHandHotY - 1), 'X');
   for (int x = 0; x < 32; ++x) EXPECT_NE(at(x, 0), '.');
+}
+
+// The mixer resamples whatever the header declares: a 1 Hz sound of 32 KB
+// once asked SDL for a wrapped, negative size.
+TEST(SdlSound, ASoundOutsideTheLimitsIsNotLoaded) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  SdlPlatform p;
+  if (!p.OpenAudio()) GTEST_SKIP() << "no audio driver";
+  test::ScratchDir dir;
+  const std::string slow = dir.File("slow.wav"), usual = dir.File("usual.wav");
+  const std::string longer = dir.File("long.wav");
+  test::WriteFile(slow, test::MakeWav(32000, 1));
+  test::WriteFile(longer, test::MakeWav(8000 * 31, 8000));  // 31 s, which the mixer would take
+  test::WriteFile(usual, test::MakeWav(8000, 22050));
+  EXPECT_FALSE(p.LoadSound(1, slow));
+  EXPECT_FALSE(p.LoadSound(2, longer));
+  EXPECT_TRUE(p.LoadSound(3, usual));
+  p.CloseAudio();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/decode.h"
+#include "platform/entry_limits.h"
 #include "platform/sdl/x11_window.h"
 
 namespace tavlo {
@@ -617,6 +618,8 @@ bool SdlPlatform::OpenAudio() {
 
 bool SdlPlatform::LoadSound(int slot, const std::string& wavePath) {
   if (!audioUp_ || slot < 1 || slot > 21) return false;
+  // The mixer reads and resamples whatever size the header declares.
+  if (!CheckWaveFile(wavePath).empty()) return false;
   Mix_Chunk* chunk = Mix_LoadWAV(wavePath.c_str());
   if (!chunk) return false;
   auto& held = chunks_[static_cast<size_t>(slot)];

@@ -1,0 +1,49 @@
+// How large a picture or sound from the pack may be, judged from its header
+// before anything is decoded: a few bytes can declare a picture of gigabytes
+// or a sound that the mixer resamples into one.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace tavlo {
+
+// Pictures: the pages are screen-sized (640 x 480) and the sheets at most
+// 512 wide; the tallest sheet (the data sheet) is 2374 rows. Twice the width
+// and well over the height leave room for a pack drawn at its own sizes.
+constexpr int64_t kMaxPictureWidth = 1024;
+constexpr int64_t kMaxPictureHeight = 4096;
+// The largest sheet holds 1.2 million pixels and all twelve 3.7 million:
+// room to spare, while the worst pack still costs no more than twice the
+// memory of ours.
+constexpr int64_t kMaxPicturePixels = int64_t{2} << 20;
+constexpr int64_t kMaxPackPicturePixels = int64_t{6} << 20;
+
+// Sounds: the usual rates, and lengths well beyond the longest cue (the
+// 11.5 s start fanfare) and the whole bank (about 31 s).
+constexpr int64_t kMinSoundRate = 8000;
+constexpr int64_t kMaxSoundRate = 48000;
+constexpr int64_t kMaxSoundMs = 30000;
+constexpr int64_t kMaxBankSoundMs = 90000;
+
+// Reads up to count bytes at offset; the number read, or -1.
+using ReadBytesAt = std::function<int64_t(int64_t offset, void* buffer, int64_t count)>;
+
+// "" when the Windows bitmap's header declares a size within the limits;
+// else why not, as a phrase ("declares 100000 x 100000 pixels, more than
+// 1024 x 4096"). What is not a bitmap passes: the decoder refuses it. pixels
+// gets the declared count.
+std::string CheckBitmapHeader(const ReadBytesAt& read, int64_t& pixels);
+
+// The same for a RIFF WAVE sound: its rate, channels and length. Anything
+// else is refused too: the mixer would decode other kinds (Ogg, FLAC, MP3)
+// whose size no header tells. lengthMs gets the declared length.
+std::string CheckWaveHeader(const ReadBytesAt& read, int64_t& lengthMs);
+
+// Both on a file by its path, for the decoders themselves; a file that
+// can't be read passes (the decoder then fails on it as it would).
+std::string CheckBitmapFile(const std::string& path);
+std::string CheckWaveFile(const std::string& path);
+
+}  // namespace tavlo

@@ -33,9 +33,8 @@ Sheet LoadSheet(const PackAccess& pack, VideoService& video, const std::string& 
   // The size its header declares is judged before the decoder makes room
   // for it; a refused picture is a missing one.
   int64_t pixels = 0;
-  std::string refused = CheckEntryHeader(pack.files, path, [&](const ReadBytesAt& read) {
-    return CheckBitmapHeader(read, pixels);
-  });
+  std::string refused = CheckEntryHeader(
+      pack.files, path, [&](const ReadBytesAt& read) { return CheckBitmapHeader(read, pixels); });
   if (refused.empty() && pack.budget && pixels > pack.budget->picturePixels)
     refused = "declares " + std::to_string(pixels) + " pixels, more than the " +
               std::to_string(pack.budget->picturePixels) + " the pack's pictures have left";

@@ -35,9 +35,8 @@ void LoadSounds(SoundBank& bank, AudioService& audio, const PackAccess& pack,
     // The mixer resamples whatever length and rate the header declares:
     // judged first, and a refused sound is a missing one.
     int64_t ms = 0;
-    std::string refused = CheckEntryHeader(pack.files, path, [&](const ReadBytesAt& read) {
-      return CheckWaveHeader(read, ms);
-    });
+    std::string refused = CheckEntryHeader(
+        pack.files, path, [&](const ReadBytesAt& read) { return CheckWaveHeader(read, ms); });
     if (refused.empty() && pack.budget && ms > pack.budget->soundMs)
       refused = "lasts " + std::to_string(ms) + " ms, more than the " +
                 std::to_string(pack.budget->soundMs) + " ms the pack's sounds have left";

@@ -78,7 +78,8 @@ std::string CheckBitmapHeader(const ReadBytesAt& read, int64_t& pixels) {
 std::string CheckWaveHeader(const ReadBytesAt& read, int64_t& lengthMs) {
   lengthMs = 0;
   uint8_t riff[12] = {};
-  if (!ReadExactly(read, 0, riff, 12) || U32(riff) != U32(reinterpret_cast<const uint8_t*>("RIFF")) ||
+  if (!ReadExactly(read, 0, riff, 12) ||
+      U32(riff) != U32(reinterpret_cast<const uint8_t*>("RIFF")) ||
       U32(riff + 8) != U32(reinterpret_cast<const uint8_t*>("WAVE")))
     return "is not a RIFF WAVE sound";
   bool haveFormat = false;
@@ -122,6 +123,9 @@ std::string CheckWaveHeader(const ReadBytesAt& read, int64_t& lengthMs) {
       if (lengthMs > kMaxSoundMs)
         return "lasts " + std::to_string(lengthMs / 1000) + " s, more than " +
                std::to_string(kMaxSoundMs / 1000) + " s";
+      if (size > kMaxSoundBytes)
+        return "holds " + std::to_string(size) + " bytes of sound, more than " +
+               std::to_string(kMaxSoundBytes);
       return "";
     }
     at += 8 + size + (size & 1);

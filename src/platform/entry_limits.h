@@ -21,11 +21,14 @@ constexpr int64_t kMaxPicturePixels = int64_t{2} << 20;
 constexpr int64_t kMaxPackPicturePixels = int64_t{6} << 20;
 
 // Sounds: the usual rates, and lengths well beyond the longest cue (the
-// 11.5 s start fanfare) and the whole bank (about 31 s).
+// 11.5 s start fanfare, 0.5 MB) and the whole bank (about 31 s). The mixer
+// holds the file's data and its converted copy at once, so the data is
+// bounded too; the worst pack then costs no more than twice ours.
 constexpr int64_t kMinSoundRate = 8000;
 constexpr int64_t kMaxSoundRate = 48000;
 constexpr int64_t kMaxSoundMs = 30000;
-constexpr int64_t kMaxBankSoundMs = 90000;
+constexpr int64_t kMaxSoundBytes = int64_t{1} << 20;
+constexpr int64_t kMaxBankSoundMs = 60000;
 
 // Reads up to count bytes at offset; the number read, or -1.
 using ReadBytesAt = std::function<int64_t(int64_t offset, void* buffer, int64_t count)>;

@@ -1,11 +1,12 @@
 // Pictures and sounds whose headers declare more than the game can use are
 // refused before anything is decoded, with one line naming the entry.
+#include "platform/entry_limits.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "pack_fixture.h"
-#include "platform/entry_limits.h"
 
 namespace tavlo::test {
 namespace {
@@ -106,7 +107,9 @@ TEST(EntryLimits, WaveHeadersAreJudgedByRateChannelsAndLength) {
   };
   const Case cases[] = {
       {"our own kind: 22050 Hz mono 16-bit, 11.5 s", WavHeader(1, 1, 22050, 16, 507150), "", 11500},
-      {"48 kHz stereo, 30 s", WavHeader(1, 2, 48000, 16, 48000 * 4 * 30), "", 30000},
+      {"48 kHz stereo, 5 s", WavHeader(1, 2, 48000, 16, 48000 * 4 * 5), "", 5000},
+      {"48 kHz stereo float, 20 s", WavHeader(3, 2, 48000, 32, 48000 * 8 * 20), "more than 1048576",
+       0},
       {"8 kHz 8-bit, after a chunk of its own", WavHeader(1, 1, 8000, 8, 8000, true), "", 1000},
       {"float, 1 s", WavHeader(3, 1, 44100, 32, 44100 * 4), "", 1000},
       {"1 Hz", WavHeader(1, 1, 1, 8, 32000), "1 Hz", 0},
@@ -173,7 +176,8 @@ TEST(EntryLimits, PicturesEachWithinBoundsStillShareOneBudget) {
   Lines out;
   const PackAccess pack = out.Into(pg.Pack());
   int loaded = 0;
-  for (const char* n : names) loaded += LoadSheet(pack, pg.t.g.platform.video, n, kKey).surface != nullptr;
+  for (const char* n : names)
+    loaded += LoadSheet(pack, pg.t.g.platform.video, n, kKey).surface != nullptr;
   EXPECT_EQ(loaded, 3);
   ASSERT_EQ(out.lines.size(), 1u);
   EXPECT_NE(out.lines[0].find("\"m4.bmp\""), std::string::npos) << out.lines[0];
@@ -202,17 +206,17 @@ TEST(EntryLimits, SoundsEachWithinBoundsStillShareOneBudget) {
   PackGame pg;
   pg.t.p.audioDevice = true;
   const auto& names = SoundEntryNames();
-  // 8-bit mono at 8 kHz: 25 s each, so the fourth is over the 90 s.
+  // 8-bit mono at 8 kHz: 25 s each, so the third is over the 60 s.
   std::vector<PackInput> entries;
-  for (size_t i = 1; i <= 4; ++i) entries.push_back({names[i], MakeWav(8000 * 25)});
+  for (size_t i = 1; i <= 3; ++i) entries.push_back({names[i], MakeWav(8000 * 25)});
   pg.WritePack(entries);
   Lines out;
-  const std::vector<std::string> four(names.begin(), names.begin() + 5);
-  LoadSounds(pg.t.g.sound, pg.t.g.platform.audio, out.Into(pg.Pack()), four);
-  EXPECT_TRUE(pg.t.g.sound.loaded[1] && pg.t.g.sound.loaded[2] && pg.t.g.sound.loaded[3]);
-  EXPECT_FALSE(pg.t.g.sound.loaded[4]);
+  const std::vector<std::string> three(names.begin(), names.begin() + 4);
+  LoadSounds(pg.t.g.sound, pg.t.g.platform.audio, out.Into(pg.Pack()), three);
+  EXPECT_TRUE(pg.t.g.sound.loaded[1] && pg.t.g.sound.loaded[2]);
+  EXPECT_FALSE(pg.t.g.sound.loaded[3]);
   ASSERT_EQ(out.lines.size(), 1u);
-  EXPECT_NE(out.lines[0].find("\"" + names[4] + "\""), std::string::npos) << out.lines[0];
+  EXPECT_NE(out.lines[0].find("\"" + names[3] + "\""), std::string::npos) << out.lines[0];
 }
 
 }  // namespace

@@ -67,6 +67,49 @@ TEST(HandCursor, IsAnOutlinedHandWithTheHotSpotOnTheFingertip) {
   for (int x = 0; x < 32; ++x) EXPECT_NE(at(x, 0), '.');
 }
 
+// A storm of clicks on one point, then the pointer resting on another:
+// the game, reading the pointer and then the buttons once a frame, never
+// sees the button held with the pointer on the resting point.
+TEST(SdlClicks, AClickStormCountsOnlyWhereItWasMade) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  SdlDisplayOptions o;
+  o.window = true;
+  SdlPlatform p(o);
+  if (!p.OpenWindow("clicks", 640, 480)) GTEST_SKIP() << "no dummy video driver";
+  p.PumpEvents();
+  for (int k = 0; k < 200; ++k)
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+      SDL_Event e{};
+      e.type = type;
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+      e.button.x = 85;
+      e.button.y = 219;
+      e.button.timestamp = SDL_GetTicks();
+      SDL_PushEvent(&e);
+    }
+  // The pointer itself never went there: the dummy driver keeps it at the
+  // corner.
+  int heldFrames = 0;
+  for (int frame = 0; frame < 60; ++frame) {
+    p.PumpEvents();
+    int32_t x = 0, y = 0;
+    ASSERT_TRUE(p.GetCursorPos(x, y));
+    uint8_t buttons[4] = {};
+    ASSERT_TRUE(p.ReadMouseButtons(buttons));
+    if (buttons[0]) {
+      ++heldFrames;
+      EXPECT_EQ(y, 219) << "frame " << frame;
+    }
+  }
+  EXPECT_GE(heldFrames, 5);
+  EXPECT_LE(heldFrames, ButtonLatch::kMaxPresses);
+  int32_t x = 0, y = 0;
+  ASSERT_TRUE(p.GetCursorPos(x, y));
+  EXPECT_NE(y, 219) << "the real pointer, once the presses are shown";
+  p.CloseWindow();
+}
+
 // The mixer resamples whatever the header declares: a 1 Hz sound of 32 KB
 // once asked SDL for a wrapped, negative size.
 TEST(SdlSound, ASoundOutsideTheLimitsIsNotLoaded) {

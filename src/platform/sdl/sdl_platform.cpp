@@ -574,12 +574,15 @@ bool SdlPlatform::ReadMouseButtons(uint8_t buttons[4]) {
   constexpr Uint32 kMasks[4] = {SDL_BUTTON_LMASK, SDL_BUTTON_RMASK, SDL_BUTTON_MMASK,
                                 SDL_BUTTON_X1MASK};
   for (size_t i = 0; i < 4; ++i)
-    buttons[i] = ReadLatched(buttons_[i], (b & kMasks[i]) != 0) ? 0x80 : 0;
+    buttons[i] = ReadLatched(buttons_[i], (b & kMasks[i]) != 0, SDL_GetTicks()) ? 0x80 : 0;
   return true;
 }
 
 bool SdlPlatform::GetCursorPos(int32_t& x, int32_t& y) {
   if (!window_) return false;
+  // A click being shown counts where it was made, not where the pointer
+  // has gone since.
+  if (LatchedPosition(buttons_[0], x, y) || LatchedPosition(buttons_[1], x, y)) return true;
   int wx = 0, wy = 0, ww = 0, wh = 0;
   SDL_GetMouseState(&wx, &wy);
   SDL_GetWindowSize(window_, &ww, &wh);
@@ -689,7 +692,12 @@ PendingEvents SdlPlatform::PumpEvents() {
                         : ev.button.button == SDL_BUTTON_MIDDLE ? 2
                         : ev.button.button == SDL_BUTTON_X1     ? 3
                                                                 : -1;
-          if (i >= 0) LatchPress(buttons_[static_cast<size_t>(i)]);
+          if (i < 0) break;
+          int ww = 0, wh = 0;
+          int32_t x = -1, y = -1;
+          SDL_GetWindowSize(window_, &ww, &wh);
+          if (ww > 0 && wh > 0) MapPointer(PictureIn(ww, wh), ev.button.x, ev.button.y, x, y);
+          LatchPress(buttons_[static_cast<size_t>(i)], x, y, ev.button.timestamp);
           break;
         }
         case SDL_RENDER_TARGETS_RESET:

@@ -110,6 +110,53 @@ TEST(SdlClicks, AClickStormCountsOnlyWhereItWasMade) {
   p.CloseWindow();
 }
 
+void PushAltEnter() {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.scancode = SDL_SCANCODE_RETURN;
+  e.key.keysym.mod = KMOD_LALT;
+  SDL_PushEvent(&e);
+}
+
+// An Alt+Enter storm: one pass handles a bounded slice of the queue and
+// applies the mode switches' net result once.
+TEST(SdlPump, AStormIsHandledInSlicesAndModeSwitchesFolded) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  SdlDisplayOptions o;
+  o.window = true;
+  SdlPlatform p(o);
+  if (!p.OpenWindow("storm", 640, 480)) GTEST_SKIP() << "no dummy video driver";
+  p.PumpEvents();
+  auto fullscreen = [] {
+    return (SDL_GetWindowFlags(SDL_GetWindowFromID(1)) & SDL_WINDOW_FULLSCREEN) != 0;
+  };
+  ASSERT_FALSE(fullscreen());
+  for (int k = 0; k < 4; ++k) PushAltEnter();
+  p.PumpEvents();
+  EXPECT_FALSE(fullscreen()) << "four switches are none";
+  for (int k = 0; k < 3; ++k) PushAltEnter();
+  p.PumpEvents();
+  EXPECT_TRUE(fullscreen()) << "three are one";
+  for (int k = 0; k < 3; ++k) PushAltEnter();
+  p.PumpEvents();
+  EXPECT_FALSE(fullscreen()) << "and back";
+
+  for (int k = 0; k < 5001; ++k) PushAltEnter();
+  p.PumpEvents();
+  SDL_PumpEvents();
+  const int left = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+  EXPECT_GT(left, 4000) << "one pass handles a slice, not the whole queue";
+  int passes = 1;
+  while (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0 &&
+         passes < 1000) {
+    p.PumpEvents();
+    ++passes;
+  }
+  EXPECT_LT(passes, 1000);
+  EXPECT_TRUE(fullscreen()) << "an odd storm ends switched";
+  p.CloseWindow();
+}
+
 // The mixer resamples whatever the header declares: a 1 Hz sound of 32 KB
 // once asked SDL for a wrapped, negative size.
 TEST(SdlSound, ASoundOutsideTheLimitsIsNotLoaded) {

@@ -322,6 +322,7 @@ bool SdlPlatform::OpenWindow(const std::string& caption, int width, int height) 
   x11_ = IsX11Window(window_);
   if (x11_) {
     WatchForLostDisplay(window_, &displayLost_);
+    WatchForWindowErrors(&windowGone_);
     if (fullscreen_) MarkFullscreenBeforeShowing(window_);
   } else if (fullscreen_) {
     SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -660,11 +661,23 @@ void SdlPlatform::CloseAudio() {
   audioUp_ = false;
 }
 
+namespace {
+// Far more than a frame's worth of real input.
+constexpr int kEventsPerPump = 256;
+}  // namespace
+
 PendingEvents SdlPlatform::PumpEvents() {
   PendingEvents e;
   if (videoUp_ && !displayLost_) {
+    // The display is read once, and at most a slice of the queue handled:
+    // a storm of input must not keep the game from its frame, nor a close
+    // request from being seen. The rest waits for the next pass.
+    SDL_PumpEvents();
+    int toggles = 0;
     SDL_Event ev;
-    while (SDL_PollEvent(&ev)) {
+    for (int n = 0; n < kEventsPerPump && !displayLost_ &&
+                    SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1;
+         ++n) {
       switch (ev.type) {
         case SDL_QUIT:
           e.closeRequested = true;
@@ -675,7 +688,7 @@ PendingEvents SdlPlatform::PumpEvents() {
                ev.key.keysym.scancode == SDL_SCANCODE_KP_ENTER) &&
               (ev.key.keysym.mod & KMOD_ALT)) {
             enterHeldForToggle_ = true;
-            SetFullscreen(!fullscreen_);
+            ++toggles;  // applied once, below
             break;
           }
           if (const int pc = ScanCodeForSdl(ev.key.keysym.scancode); pc > 0)
@@ -717,12 +730,19 @@ PendingEvents SdlPlatform::PumpEvents() {
         default:
           break;
       }
-      // A broken connection shows up inside the poll.
-      if (displayLost_) break;
     }
+    // Mode switches in a storm are folded: only the net result is applied,
+    // once, since each one waits on the display server.
+    if (toggles % 2 == 1) SetFullscreen(!fullscreen_);
   }
   if (gCloseSignal) {
     gCloseSignal = 0;
+    e.closeRequested = true;
+  }
+  // Another program destroyed the window: a close request, once, as a lost
+  // display is.
+  if (windowGone_ && !goneReported_) {
+    goneReported_ = true;
     e.closeRequested = true;
   }
   // The display server went away (a logout, a crash): a close request, once.

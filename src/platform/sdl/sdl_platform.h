@@ -85,6 +85,8 @@ class SdlPlatform : public PosixServices,
   bool x11_ = false;
   volatile std::sig_atomic_t displayLost_ = 0;  // set by Xlib's handler
   bool lossReported_ = false;
+  volatile std::sig_atomic_t windowGone_ = 0;  // set by Xlib's error handler
+  bool goneReported_ = false;
   std::string problem_;  // why the display could not be opened
   bool videoUp_ = false;
   bool audioUp_ = false;

@@ -24,6 +24,18 @@ int QuietIoError(Display*) { return 0; }
 
 void OnConnectionLost(Display*, void* flag) { *static_cast<volatile std::sig_atomic_t*>(flag) = 1; }
 
+// Set by the error handler. Xlib calls it from inside its own calls, so it
+// only sets the flag: no Xlib call may be made there.
+volatile std::sig_atomic_t* gWindowGone = nullptr;
+
+int OnXError(Display*, XErrorEvent* e) {
+  // Another program destroyed our window (or what it drew on): the window is
+  // gone, as a close would take it. Other errors come from requests that
+  // failed on their own, and the game goes on.
+  if (gWindowGone && (e->error_code == BadWindow || e->error_code == BadDrawable)) *gWindowGone = 1;
+  return 0;
+}
+
 }  // namespace
 
 bool IsX11Window(SDL_Window* window) {
@@ -66,6 +78,11 @@ void WatchForLostDisplay(SDL_Window* window, volatile std::sig_atomic_t* lost) {
   if (!X11Of(window, d, w)) return;
   XSetIOErrorHandler(QuietIoError);
   XSetIOErrorExitHandler(d, OnConnectionLost, const_cast<std::sig_atomic_t*>(lost));
+}
+
+void WatchForWindowErrors(volatile std::sig_atomic_t* gone) {
+  gWindowGone = gone;
+  XSetErrorHandler(OnXError);
 }
 
 }  // namespace tavlo

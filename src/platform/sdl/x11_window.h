@@ -28,4 +28,9 @@ void RequestFullscreenState(SDL_Window* window, bool fullscreen);
 // must outlive the connection.
 void WatchForLostDisplay(SDL_Window* window, volatile std::sig_atomic_t* lost);
 
+// From now on an X error about a window that is gone (another program
+// destroyed it) sets *gone instead of ending the program as Xlib would;
+// other X errors are let pass. The flag must outlive the connection.
+void WatchForWindowErrors(volatile std::sig_atomic_t* gone);
+
 }  // namespace tavlo

@@ -103,7 +103,8 @@ TEST(SdlClicks, AClickStormCountsOnlyWhereItWasMade) {
     }
   }
   EXPECT_GE(heldFrames, 5);
-  EXPECT_LE(heldFrames, ButtonLatch::kMaxPresses);
+  // The 400 events reach the latch in two slices, each keeping a few.
+  EXPECT_LE(heldFrames, 2 * ButtonLatch::kMaxPresses);
   int32_t x = 0, y = 0;
   ASSERT_TRUE(p.GetCursorPos(x, y));
   EXPECT_NE(y, 219) << "the real pointer, once the presses are shown";

@@ -42,8 +42,11 @@ const char* kUsageHead = R"(Usage:
       is recognised by its name, otherwise by its size (528 or 17 bytes).
   tavlo-settings set FILE NAME=VALUE ... [--force]
       Change fields of a TAVLO.opt (exactly 528 bytes) and save it
-      atomically. Nothing is written unless every assignment is valid and a
-      round can still be played; --force writes such settings anyway.
+      atomically. Nothing is written unless every assignment is valid, a
+      round can still be played and the payout controller has targets to
+      reach; --force writes such settings anyway.
+
+For show and set, a FILE that is a folder means the TAVLO.opt in it.
 
 init and set take the game's lock in the file's folder first and refuse to
 write while the game runs there. A link is followed and the file it names is
@@ -271,6 +274,13 @@ void ShowTable(const GameTableRecord& t, int codePage, bool json) {
   }
 }
 
+// A player who names the game's folder means the settings file in it.
+std::string SettingsPathFor(const std::string& path) {
+  std::error_code ec;
+  if (path.empty() || !fs::is_directory(path, ec)) return path;
+  return path + (path.back() == '/' ? "" : "/") + "TAVLO.opt";
+}
+
 int CmdShow(ToolServices& p, const std::vector<std::string>& args) {
   std::string path;
   bool json = false;
@@ -278,7 +288,7 @@ int CmdShow(ToolServices& p, const std::vector<std::string>& args) {
     if (a == "--json") {
       json = true;
     } else if (path.empty()) {
-      path = a;
+      path = SettingsPathFor(a);
     } else {
       return UsageError("show takes one FILE");
     }
@@ -386,8 +396,8 @@ int CmdSet(ToolServices& p, const std::vector<std::string>& all) {
       args.push_back(a);
   }
   if (args.empty()) return UsageError("set needs a FILE and at least one NAME=VALUE");
-  const std::string& path = args[0];
-  if (args.size() < 2) return UsageError("set needs at least one NAME=VALUE after " + path);
+  const std::string path = SettingsPathFor(args[0]);
+  if (args.size() < 2) return UsageError("set needs at least one NAME=VALUE after " + args[0]);
   const int codePage = p.AnsiCodePage();
   // Every assignment is checked before the file is even opened.
   {
@@ -414,7 +424,7 @@ int CmdSet(ToolServices& p, const std::vector<std::string>& all) {
 
   if (const std::vector<std::string> why = UnplayableSettings(o.settings); !why.empty()) {
     if (!force) {
-      std::cerr << "tavlo-settings: with these settings no round can be played:\n";
+      std::cerr << "tavlo-settings: these settings leave the game unplayable:\n";
       for (const std::string& w : why) std::cerr << "  " << w << "\n";
       std::cerr << "tavlo-settings: nothing changed (--force writes them anyway)\n";
       return 1;

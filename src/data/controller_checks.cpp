@@ -1,0 +1,33 @@
+#include "data/controller_checks.h"
+
+#include <cstdint>
+
+namespace tavlo {
+
+std::vector<std::string> ControllerSettingsProblems(const Settings& s) {
+  std::vector<std::string> why;
+  auto num = [](int64_t v) { return std::to_string(v); };
+  // The taking phase ends once the credits have fallen by takeTarget: at
+  // once when that is nothing.
+  if (s.takeTarget <= 0) {
+    why.push_back("takeTarget is " + num(s.takeTarget) +
+                  ": the taking phase would end at every update");
+    return why;  // the other two are judged against a working target
+  }
+  // The giving phase's target is payoutPercent of takeTarget, rounded as the
+  // game rounds it; one of nothing ends that phase at once as well.
+  const int64_t giveTarget = static_cast<int64_t>(
+      RoundHalfEven(static_cast<double>(int64_t{s.payoutPercent} * s.takeTarget) / 100.0));
+  if (giveTarget <= 0)
+    why.push_back("payoutPercent is " + num(s.payoutPercent) + ": with takeTarget " +
+                  num(s.takeTarget) + " the giving phase's target is " + num(giveTarget) +
+                  ", so it would end at every update");
+  // What the giving phase may pay is its target plus the margin: a margin
+  // below minus the target leaves no win it may pay.
+  else if (int64_t{s.giveMargin} < -giveTarget)
+    why.push_back("giveMargin is " + num(s.giveMargin) + ": below -" + num(giveTarget) +
+                  " (the giving phase's target), no win would ever be within what it may pay");
+  return why;
+}
+
+}  // namespace tavlo

@@ -260,7 +260,9 @@ SdlPlatform::~SdlPlatform() {
   CloseWindow();
   text_.reset();
   // A dead display connection is left alone: closing it would only fail.
-  if (!displayLost_) SDL_Quit();
+  // Nor is a window another program destroyed: SDL would wait for it to be
+  // unmapped, for ever, and meet errors on the way.
+  if (!displayLost_ && !windowGone_) SDL_Quit();
 }
 
 std::string SdlPlatform::DisplayProblem() { return problem_; }
@@ -323,6 +325,8 @@ bool SdlPlatform::OpenWindow(const std::string& caption, int width, int height) 
   if (x11_) {
     WatchForLostDisplay(window_, &displayLost_);
     WatchForWindowErrors(&windowGone_);
+    // A window destroyed while nothing is drawn to it makes no error.
+    WatchForWindowDestroyed();
     if (fullscreen_) MarkFullscreenBeforeShowing(window_);
   } else if (fullscreen_) {
     SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -403,8 +407,9 @@ void SdlPlatform::CloseWindow() {
   barsSurface_ = nullptr;
   stretch_.valid = false;
   pointerKnown_ = false;
-  if (displayLost_) {
-    // Every X call would fail now; what SDL holds goes with the process.
+  if (displayLost_ || windowGone_) {
+    // Every X call would fail now (on the window, when only it is gone);
+    // what SDL holds goes with the process.
     texture_ = nullptr;
     renderer_ = nullptr;
     window_ = nullptr;
@@ -713,6 +718,9 @@ PendingEvents SdlPlatform::PumpEvents() {
           LatchPress(buttons_[static_cast<size_t>(i)], x, y, ev.button.timestamp);
           break;
         }
+        case SDL_SYSWMEVENT:
+          if (x11_ && IsWindowDestroyed(window_, ev.syswm.msg)) windowGone_ = 1;
+          break;
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
           e.restore = true;

@@ -75,7 +75,7 @@ class SdlPlatform : public PosixServices,
   void DestroyTexture();
   // Alt+Enter: full screen to window and back.
   void SetFullscreen(bool fullscreen);
-  bool Usable() const { return window_ != nullptr && !displayLost_; }
+  bool Usable() const { return window_ != nullptr && !displayLost_ && !windowGone_; }
   PictureRect PictureIn(int w, int h) const;
   bool PresentToWindowSurface(const Surface& backBuffer);
   bool PresentWithRenderer(const Surface& backBuffer);

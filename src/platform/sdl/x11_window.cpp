@@ -80,6 +80,16 @@ void WatchForLostDisplay(SDL_Window* window, volatile std::sig_atomic_t* lost) {
   XSetIOErrorExitHandler(d, OnConnectionLost, const_cast<std::sig_atomic_t*>(lost));
 }
 
+void WatchForWindowDestroyed() { SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE); }
+
+bool IsWindowDestroyed(SDL_Window* window, const void* sysWmMessage) {
+  const auto* m = static_cast<const SDL_SysWMmsg*>(sysWmMessage);
+  if (!m || m->subsystem != SDL_SYSWM_X11 || m->msg.x11.event.type != DestroyNotify) return false;
+  Display* d = nullptr;
+  Window w = 0;
+  return X11Of(window, d, w) && m->msg.x11.event.xdestroywindow.window == w;
+}
+
 void WatchForWindowErrors(volatile std::sig_atomic_t* gone) {
   gWindowGone = gone;
   XSetErrorHandler(OnXError);

@@ -14,17 +14,18 @@ std::vector<std::string> ControllerSettingsProblems(const Settings& s) {
                   ": the taking phase would end at every update");
     return why;  // the other two are judged against a working target
   }
-  // The giving phase's target is payoutPercent of takeTarget, rounded as the
-  // game rounds it; one of nothing ends that phase at once as well.
+  // The giving phase's target is payoutPercent of takeTarget. Nothing is a
+  // house that never gives back (the phase ends at its first update); below
+  // nothing, that phase would "give" by taking.
   const int64_t giveTarget = static_cast<int64_t>(
       RoundHalfEven(static_cast<double>(int64_t{s.payoutPercent} * s.takeTarget) / 100.0));
-  if (giveTarget <= 0)
-    why.push_back("payoutPercent is " + num(s.payoutPercent) + ": with takeTarget " +
-                  num(s.takeTarget) + " the giving phase's target is " + num(giveTarget) +
+  if (s.payoutPercent < 0)
+    why.push_back("payoutPercent is " + num(s.payoutPercent) +
+                  ": the giving phase's target would be " + num(giveTarget) +
                   ", so it would end at every update");
   // What the giving phase may pay is its target plus the margin: a margin
   // below minus the target leaves no win it may pay.
-  else if (int64_t{s.giveMargin} < -giveTarget)
+  else if (giveTarget > 0 && int64_t{s.giveMargin} < -giveTarget)
     why.push_back("giveMargin is " + num(s.giveMargin) + ": below -" + num(giveTarget) +
                   " (the giving phase's target), no win would ever be within what it may pay");
   return why;

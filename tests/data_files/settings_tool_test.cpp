@@ -246,7 +246,7 @@ TEST(SettingsTool, AFolderMeansTheSettingsFileInIt) {
   ScratchDir empty;
   r = Tool({"show", empty.path()});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.output.find("TAVLO.opt"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("holds no TAVLO.opt"), std::string::npos) << r.output;
 }
 
 TEST(SettingsTool, InitForceReplacesOnlyFilesOfTheirKind) {

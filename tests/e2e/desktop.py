@@ -403,7 +403,7 @@ def scenario_mode_storm(args):
                     ["click", "--repeat", "100000", "--delay", "5", "1"]):
             storm.append(subprocess.Popen(["xdotool", *cmd], env=env, stdout=subprocess.DEVNULL,
                                           stderr=subprocess.DEVNULL))
-        time.sleep(10)
+        time.sleep(float(os.environ.get("TAVLO_STORM_SECONDS", "40")))
         check(game.proc.poll() is None, "the game runs through the storm")
         start = time.time()
         game.proc.send_signal(signal.SIGTERM)

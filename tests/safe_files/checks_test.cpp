@@ -127,13 +127,15 @@ TEST(Playable, ControllerSettingsThatBreakThePhasesAreNamed) {
       {"no take target", [](Settings& s) { s.takeTarget = 0; }, "takeTarget is 0"},
       {"lowest take target", [](Settings& s) { s.takeTarget = kMin; }, "takeTarget is -2147483648"},
       {"negative payout", [](Settings& s) { s.payoutPercent = -100; }, "payoutPercent is -100"},
-      {"no payout", [](Settings& s) { s.payoutPercent = 0; }, "payoutPercent is 0"},
-      {"a payout that rounds to nothing",
+      {"a house that never gives back", [](Settings& s) { s.payoutPercent = 0; }, ""},
+      {"never, with any margin",
        [](Settings& s) {
-         s.takeTarget = 40;
-         s.payoutPercent = 1;
+         s.payoutPercent = 0;
+         s.giveMargin = kMin;
        },
-       "payoutPercent is 1: with takeTarget 40 the giving phase's target is 0"},
+       ""},
+      {"lowest payout", [](Settings& s) { s.payoutPercent = kMin; },
+       "payoutPercent is -2147483648"},
       {"a payout that rounds to one",
        [](Settings& s) {
          s.takeTarget = 100;

@@ -274,11 +274,20 @@ void ShowTable(const GameTableRecord& t, int codePage, bool json) {
   }
 }
 
-// A player who names the game's folder means the settings file in it.
+// A player who names the game's folder means the settings file in it. A
+// folder without one stays as named, and is refused as a folder.
 std::string SettingsPathFor(const std::string& path) {
   std::error_code ec;
   if (path.empty() || !fs::is_directory(path, ec)) return path;
-  return path + (path.back() == '/' ? "" : "/") + "TAVLO.opt";
+  const std::string inside = path + (path.back() == '/' ? "" : "/") + kSettingsFileName;
+  return fs::exists(fs::symlink_status(inside, ec)) ? inside : path;
+}
+
+// The reason a read failed, saying so when a folder had no settings file.
+std::string ReadProblem(const std::string& path, const std::string& error) {
+  std::error_code ec;
+  if (!fs::is_directory(path, ec)) return error;
+  return error + ", and holds no " + kSettingsFileName;
 }
 
 int CmdShow(ToolServices& p, const std::vector<std::string>& args) {
@@ -297,7 +306,7 @@ int CmdShow(ToolServices& p, const std::vector<std::string>& args) {
   std::vector<uint8_t> bytes;
   uint64_t size = 0;
   std::string error;
-  if (!ReadDataFile(path, bytes, size, error)) return Fail(error);
+  if (!ReadDataFile(path, bytes, size, error)) return Fail(ReadProblem(path, error));
   switch (KindOf(path, size)) {
     case FileKind::Settings: {
       if (std::string why = CheckSettingsSize(path, size); !why.empty()) return Fail(why);
@@ -413,7 +422,8 @@ int CmdSet(ToolServices& p, const std::vector<std::string>& all) {
   std::vector<uint8_t> bytes;
   uint64_t size = 0;
   std::string error;
-  if (!ReadDataFile(path, bytes, size, error)) return Fail(error + "; nothing changed");
+  if (!ReadDataFile(path, bytes, size, error))
+    return Fail(ReadProblem(path, error) + "; nothing changed");
   if (KindOf(path, size) == FileKind::Table)
     return Fail(path + " is a GameTable.dat record; set changes TAVLO.opt only");
   if (std::string why = CheckSettingsSize(path, size); !why.empty())

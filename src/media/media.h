@@ -92,7 +92,7 @@ struct PackAccess {
   // the copies: entries each within bounds can still add up.
   struct Budget {
     int64_t picturePixels = kMaxPackPicturePixels;
-    int64_t soundMs = kMaxBankSoundMs;
+    int64_t soundBytes = kMaxBankSoundBytes;
   };
   std::shared_ptr<Budget> budget = std::make_shared<Budget>();
 };

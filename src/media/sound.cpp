@@ -34,12 +34,13 @@ void LoadSounds(SoundBank& bank, AudioService& audio, const PackAccess& pack,
     }
     // The mixer resamples whatever length and rate the header declares:
     // judged first, and a refused sound is a missing one.
-    int64_t ms = 0;
-    std::string refused = CheckEntryHeader(
-        pack.files, path, [&](const ReadBytesAt& read) { return CheckWaveHeader(read, ms); });
-    if (refused.empty() && pack.budget && ms > pack.budget->soundMs)
-      refused = "lasts " + std::to_string(ms) + " ms, more than the " +
-                std::to_string(pack.budget->soundMs) + " ms the pack's sounds have left";
+    int64_t ms = 0, bytes = 0;
+    std::string refused = CheckEntryHeader(pack.files, path, [&](const ReadBytesAt& read) {
+      return CheckWaveHeader(read, ms, &bytes);
+    });
+    if (refused.empty() && pack.budget && bytes > pack.budget->soundBytes)
+      refused = "takes " + std::to_string(bytes) + " bytes in the mixer, more than the " +
+                std::to_string(pack.budget->soundBytes) + " the pack's sounds have left";
     if (refused.empty()) bank.loaded[static_cast<size_t>(i)] = audio.LoadSound(i, path);
     pack.files.DeleteFile(path);
     if (!refused.empty()) {
@@ -47,7 +48,7 @@ void LoadSounds(SoundBank& bank, AudioService& audio, const PackAccess& pack,
     } else if (!bank.loaded[static_cast<size_t>(i)]) {
       if (pack.onProblem) pack.onProblem(entry + " is not a sound that can be read");
     } else if (pack.budget) {
-      pack.budget->soundMs -= ms;
+      pack.budget->soundBytes -= bytes;
     }
   }
 }

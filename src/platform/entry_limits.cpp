@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace tavlo {
@@ -75,8 +76,9 @@ std::string CheckBitmapHeader(const ReadBytesAt& read, int64_t& pixels) {
   return "";
 }
 
-std::string CheckWaveHeader(const ReadBytesAt& read, int64_t& lengthMs) {
+std::string CheckWaveHeader(const ReadBytesAt& read, int64_t& lengthMs, int64_t* mixerBytes) {
   lengthMs = 0;
+  if (mixerBytes) *mixerBytes = 0;
   uint8_t riff[12] = {};
   if (!ReadExactly(read, 0, riff, 12) ||
       U32(riff) != U32(reinterpret_cast<const uint8_t*>("RIFF")) ||
@@ -126,6 +128,7 @@ std::string CheckWaveHeader(const ReadBytesAt& read, int64_t& lengthMs) {
       if (size > kMaxSoundBytes)
         return "holds " + std::to_string(size) + " bytes of sound, more than " +
                std::to_string(kMaxSoundBytes);
+      if (mixerBytes) *mixerBytes = std::max(size, frames * kMixerBytesPerSecond / rate);
       return "";
     }
     at += 8 + size + (size & 1);

@@ -28,7 +28,10 @@ constexpr int64_t kMinSoundRate = 8000;
 constexpr int64_t kMaxSoundRate = 48000;
 constexpr int64_t kMaxSoundMs = 30000;
 constexpr int64_t kMaxSoundBytes = int64_t{1} << 20;
-constexpr int64_t kMaxBankSoundMs = 60000;
+// The mixer keeps each sound in its own format (22050 Hz, stereo, 16-bit),
+// in a buffer no smaller than the file's data; ours take 2.7 MB so.
+constexpr int64_t kMixerBytesPerSecond = 22050 * 2 * 2;
+constexpr int64_t kMaxBankSoundBytes = int64_t{6} << 20;
 
 // Reads up to count bytes at offset; the number read, or -1.
 using ReadBytesAt = std::function<int64_t(int64_t offset, void* buffer, int64_t count)>;
@@ -41,8 +44,10 @@ std::string CheckBitmapHeader(const ReadBytesAt& read, int64_t& pixels);
 
 // The same for a RIFF WAVE sound: its rate, channels and length. Anything
 // else is refused too: the mixer would decode other kinds (Ogg, FLAC, MP3)
-// whose size no header tells. lengthMs gets the declared length.
-std::string CheckWaveHeader(const ReadBytesAt& read, int64_t& lengthMs);
+// whose size no header tells. lengthMs gets the declared length, and
+// mixerBytes what the mixer would keep of it.
+std::string CheckWaveHeader(const ReadBytesAt& read, int64_t& lengthMs,
+                            int64_t* mixerBytes = nullptr);
 
 // Both on a file by its path, for the decoders themselves; a file that
 // can't be read passes (the decoder then fails on it as it would).

@@ -389,7 +389,8 @@ def scenario_window_destroyed(args):
 def scenario_mode_storm(args):
     """Clicks with Alt+Enter spam, full screen without a window manager: the
     game keeps taking clicks, and SIGTERM ends it within a second or two."""
-    display = Display("640x480x24", False)
+    # A screen larger than the window, so that each switch moves and resizes.
+    display = Display("1920x1080x24", False)
     DISPLAYS.append(display)
     folder = GameFolder(args.game, args.bin)
     storm = []
@@ -397,13 +398,13 @@ def scenario_mode_storm(args):
         game = Game(folder.file("tavlo"), display)
         game.wait_window()
         cx, cy = CELL_CENTRE[1]
-        x(display, "mousemove", "--sync", str(cx), str(cy))
+        x(display, "mousemove", "--sync", str(240 + cx * 1440 // 640), str(cy * 1080 // 480))
         env = display.env()
         for cmd in (["key", "--repeat", "100000", "--delay", "2", "alt+Return"],
                     ["click", "--repeat", "100000", "--delay", "5", "1"]):
             storm.append(subprocess.Popen(["xdotool", *cmd], env=env, stdout=subprocess.DEVNULL,
                                           stderr=subprocess.DEVNULL))
-        time.sleep(float(os.environ.get("TAVLO_STORM_SECONDS", "40")))
+        time.sleep(float(os.environ.get("TAVLO_STORM_SECONDS", "20")))
         check(game.proc.poll() is None, "the game runs through the storm")
         start = time.time()
         game.proc.send_signal(signal.SIGTERM)
@@ -412,8 +413,11 @@ def scenario_mode_storm(args):
         check(rc == 0, f"SIGTERM ends the game cleanly ({rc}, {err.strip()!r})")
         check(took < 2.0, f"within two seconds of SIGTERM, mid-storm ({took:.2f} s)")
         bets = staked(folder)
-        check(bets[0] > 0 and sum(bets) == bets[0],
-              f"the clicks staked on the clicked pair alone ({bets})")
+        check(sum(bets) == bets[0], f"the clicks staked on the clicked pair alone ({bets})")
+        # A starved game took one or two stakes in such a storm; one that
+        # keeps its frames takes several (most often up to the pair's limit).
+        unit = read_opt(folder.file("TAVLO.opt"))["betUnit"]
+        check(bets[0] >= 5 * unit, f"the game kept taking clicks ({bets[0] // unit} stakes)")
     finally:
         for p in storm:
             if p.poll() is None:

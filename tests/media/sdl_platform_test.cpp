@@ -138,10 +138,15 @@ TEST(SdlPump, AStormIsHandledInSlicesAndModeSwitchesFolded) {
   for (int k = 0; k < 3; ++k) PushAltEnter();
   p.PumpEvents();
   EXPECT_TRUE(fullscreen()) << "three are one";
-  for (int k = 0; k < 3; ++k) PushAltEnter();
+  // The next waits for its spacing, then is applied without a new key.
+  PushAltEnter();
   p.PumpEvents();
-  EXPECT_FALSE(fullscreen()) << "and back";
+  EXPECT_TRUE(fullscreen()) << "too soon after the last";
+  SDL_Delay(600);
+  p.PumpEvents();
+  EXPECT_FALSE(fullscreen()) << "and back, once the spacing has passed";
 
+  SDL_Delay(600);
   for (int k = 0; k < 5001; ++k) PushAltEnter();
   p.PumpEvents();
   SDL_PumpEvents();
@@ -154,6 +159,8 @@ TEST(SdlPump, AStormIsHandledInSlicesAndModeSwitchesFolded) {
     ++passes;
   }
   EXPECT_LT(passes, 1000);
+  SDL_Delay(600);
+  p.PumpEvents();
   EXPECT_TRUE(fullscreen()) << "an odd storm ends switched";
   p.CloseWindow();
 }

@@ -669,6 +669,8 @@ void SdlPlatform::CloseAudio() {
 namespace {
 // Far more than a frame's worth of real input.
 constexpr int kEventsPerPump = 256;
+// Quicker than anyone switches on purpose.
+constexpr uint32_t kToggleSpacingMs = 500;
 }  // namespace
 
 PendingEvents SdlPlatform::PumpEvents() {
@@ -740,8 +742,17 @@ PendingEvents SdlPlatform::PumpEvents() {
       }
     }
     // Mode switches in a storm are folded: only the net result is applied,
-    // once, since each one waits on the display server.
-    if (toggles % 2 == 1) SetFullscreen(!fullscreen_);
+    // and not more often than kToggleSpacingMs, since each one waits on the
+    // display server (for a tenth of a second and more without a window
+    // manager). One that is owed is applied once the spacing has passed.
+    if (toggles % 2 == 1) toggleOwed_ = !toggleOwed_;
+    const uint32_t now = SDL_GetTicks();
+    if (toggleOwed_ && (!toggled_ || now - lastToggleMs_ >= kToggleSpacingMs)) {
+      toggleOwed_ = false;
+      toggled_ = true;
+      lastToggleMs_ = now;
+      SetFullscreen(!fullscreen_);
+    }
   }
   if (gCloseSignal) {
     gCloseSignal = 0;

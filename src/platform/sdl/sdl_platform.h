@@ -108,6 +108,9 @@ class SdlPlatform : public PosixServices,
   std::array<uint8_t, 256> tapped_{};     // went down since the last keyboard read
   std::array<ButtonLatch, 4> buttons_{};  // left, right, middle, extra
   bool enterHeldForToggle_ = false;       // the Enter of Alt+Enter is no action key
+  bool toggleOwed_ = false;               // a mode switch waits for its spacing
+  bool toggled_ = false;
+  uint32_t lastToggleMs_ = 0;
   std::unique_ptr<TextRenderer> text_;
 };
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "data/controller_checks.h"
 namespace tavlo {
 
 namespace {
@@ -67,6 +68,7 @@ std::vector<std::string> UnplayableSettings(const Settings& s) {
     else if (v > kWidestOdds)
       why.push_back(name + ": odds above " + Num(kWidestOdds) + " do not fit a board cell");
   }
+  for (std::string& w : ControllerSettingsProblems(s)) why.push_back(std::move(w));
   return why;
 }
 

@@ -12,6 +12,7 @@
 
 #include "content/content.h"
 #include "content/sounds.h"
+#include "platform/entry_limits.h"
 #include "platform/platform.h"
 
 namespace tavlo {
@@ -72,7 +73,18 @@ struct PackAccess {
   // Told why an entry could not be loaded (a missing or damaged pack, a
   // missing entry, no temporary folder), once per entry.
   std::function<void(const std::string&)> onProblem = nullptr;
+  // What the pack's pictures and sounds may still take in all, shared by
+  // the copies: entries each within bounds can still add up.
+  struct Budget {
+    int64_t picturePixels = kMaxPackPicturePixels;
+    int64_t soundBytes = kMaxBankSoundBytes;
+  };
+  std::shared_ptr<Budget> budget = std::make_shared<Budget>();
 };
+// Runs a header check on a file through the file services; "" when the
+// file can't be opened (the loader then fails on it as it would).
+std::string CheckEntryHeader(FileService& files, const std::string& path,
+                             const std::function<std::string(const ReadBytesAt&)>& check);
 // The slot of a sheet by its place in the load order.
 Sheet& SheetSlot(Sheets& sheets, content::SheetId id);
 

@@ -26,12 +26,30 @@ void LoadSounds(SoundBank& bank, AudioService& audio, const PackAccess& pack,
       continue;
     }
     if (pack.afterExtraction) pack.afterExtraction();
-    bank.loaded[static_cast<size_t>(i)] = bank.deviceOpen && audio.LoadSound(i, path);
-    pack.files.DeleteFile(path);
+    const std::string entry = "the entry \"" + name + "\" of the resource pack " + pack.packPath;
     // Without a sound device nothing could be loaded, and nothing is wrong.
-    if (bank.deviceOpen && !bank.loaded[static_cast<size_t>(i)] && pack.onProblem)
-      pack.onProblem("the entry \"" + name + "\" of the resource pack " + pack.packPath +
-                     " is not a sound that can be read");
+    if (!bank.deviceOpen) {
+      pack.files.DeleteFile(path);
+      continue;
+    }
+    // The mixer resamples whatever length and rate the header declares:
+    // judged first, and a refused sound is a missing one.
+    int64_t ms = 0, bytes = 0;
+    std::string refused = CheckEntryHeader(pack.files, path, [&](const ReadBytesAt& read) {
+      return CheckWaveHeader(read, ms, &bytes);
+    });
+    if (refused.empty() && pack.budget && bytes > pack.budget->soundBytes)
+      refused = "takes " + std::to_string(bytes) + " bytes in the mixer, more than the " +
+                std::to_string(pack.budget->soundBytes) + " the pack's sounds have left";
+    if (refused.empty()) bank.loaded[static_cast<size_t>(i)] = audio.LoadSound(i, path);
+    pack.files.DeleteFile(path);
+    if (!refused.empty()) {
+      if (pack.onProblem) pack.onProblem(entry + " " + refused);
+    } else if (!bank.loaded[static_cast<size_t>(i)]) {
+      if (pack.onProblem) pack.onProblem(entry + " is not a sound that can be read");
+    } else if (pack.budget) {
+      pack.budget->soundBytes -= bytes;
+    }
   }
 }
 

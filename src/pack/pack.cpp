@@ -31,19 +31,26 @@ std::string ReadPackEntry(FileService& files, const std::string& packPath, const
       return fail("the entry " + entry + " of the resource pack " + packPath +
                   " is damaged: " + PackErrorText(e));
   }
-  const std::string path = MakeTempFileName(files);
-  if (path.empty()) {
-    const std::string folder = files.TempFolder();
-    if (!folder.empty()) return fail("cannot make a temporary file in " + folder);
+  const std::string folder = files.TempFolder();
+  if (folder.empty()) {
     const std::string why = files.TempFolderProblem();
     return fail(why.empty() ? "there is no temporary folder to extract the pack's entries to"
                             : why);
   }
-  if (!files.WriteFileBytes(path, bytes.data(), bytes.size())) {
-    files.DeleteFile(path);  // a half-written file would be left for nobody
-    return fail("cannot write a temporary file in " + files.TempFolder());
+  // A folder that can't take the entry (a full TMPDIR) gives way to the
+  // fallback; the message names the entry and each folder's cause.
+  std::string causes;
+  for (const std::string& dir : {folder, files.FallbackTempFolder()}) {
+    if (dir.empty()) continue;
+    const std::string path = files.MakeTempFile(dir, "tmp");
+    const bool written = !path.empty() && files.WriteFileBytes(path, bytes.data(), bytes.size());
+    if (written) return path;
+    const std::string why = files.LastWriteProblem();
+    if (!path.empty()) files.DeleteFile(path);  // a half-written file would be left for nobody
+    causes += (causes.empty() ? "" : ", nor in ") + dir + (why.empty() ? "" : " (" + why + ")");
   }
-  return path;
+  return fail("the entry " + entry + " of the resource pack " + packPath +
+              " cannot be written to a temporary file in " + causes);
 }
 
 std::string MakeTempFileName(FileService& files) {

@@ -70,6 +70,8 @@ class FaultInjector final : public FileService,
   int64_t ReadAt(int handle, int64_t offset, void* buffer, int64_t count) override;
   void CloseFile(int handle) override { in_.files.CloseFile(handle); }
   bool WriteFileBytes(const std::string& path, const void* data, size_t count) override;
+  std::string LastWriteProblem() override { return in_.files.LastWriteProblem(); }
+  std::string FallbackTempFolder() override { return in_.files.FallbackTempFolder(); }
   // A save fails at the step of the first failing call: making its file
   // (MakeTempFile), writing (WriteFile), flushing (SyncFile), putting it in
   // place (RenameFile). It fails with `saveErrno`.

@@ -71,6 +71,12 @@ class FileService {
   virtual void CloseFile(int handle) = 0;
   // Writes the bytes into an existing file from its start (temporary files).
   virtual bool WriteFileBytes(const std::string& path, const void* data, size_t count) = 0;
+  // Why the last MakeTempFile or WriteFileBytes failed ("the disk is
+  // full"); "" if unknown.
+  virtual std::string LastWriteProblem() { return ""; }
+  // Where temporary files go when TempFolder's folder cannot take them (it
+  // is full, say); "" when there is no other.
+  virtual std::string FallbackTempFolder() { return ""; }
   // The errno a step of a save fails with, 0 to let it run: a wrapper makes
   // saves fail at a chosen step through it.
   virtual int SaveStepFault(SaveStep) { return 0; }

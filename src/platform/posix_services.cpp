@@ -13,6 +13,8 @@
 #include <ctime>
 #include <thread>
 
+#include "platform/safe_file.h"
+
 namespace tavlo {
 
 PosixServices::~PosixServices() {
@@ -63,7 +65,10 @@ std::string PosixServices::MakeTempFile(const std::string& folder, const std::st
   if (folder.empty()) return "";
   std::string error;
   const int fd = MakeAnonymousTempFile(folder, nullptr, 0, error, prefix);
-  if (fd < 0) return "";
+  if (fd < 0) {
+    lastWriteProblem_ = FileErrorText(errno);
+    return "";
+  }
   const std::string path = DescriptorPath(fd);
   tempFiles_[path] = fd;
   return path;
@@ -114,13 +119,14 @@ void PosixServices::CloseFile(int handle) {
   if (handle >= 0) close(handle);
 }
 
-static bool WriteAll(int fd, const void* data, size_t count) {
+static bool WriteAll(int fd, const void* data, size_t count, int& err) {
   const auto* p = static_cast<const uint8_t*>(data);
   size_t done = 0;
   while (done < count) {
     ssize_t n = write(fd, p + done, count - done);
     if (n < 0) {
       if (errno == EINTR) continue;
+      err = errno;
       return false;
     }
     done += static_cast<size_t>(n);
@@ -129,11 +135,26 @@ static bool WriteAll(int fd, const void* data, size_t count) {
 }
 
 bool PosixServices::WriteFileBytes(const std::string& path, const void* data, size_t count) {
+  lastWriteProblem_.clear();
+  int err = 0;
   int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, data, count);
-  if (close(fd) != 0) ok = false;
+  if (fd < 0) {
+    lastWriteProblem_ = FileErrorText(errno);
+    return false;
+  }
+  bool ok = WriteAll(fd, data, count, err);
+  if (close(fd) != 0) {
+    if (ok) err = errno;
+    ok = false;
+  }
+  if (!ok) lastWriteProblem_ = FileErrorText(err);
   return ok;
+}
+
+std::string PosixServices::FallbackTempFolder() {
+  // The folder of last resort, as UsableTempFolder falls back to it.
+  if (TempFolder() == "/tmp/" || access("/tmp", W_OK | X_OK) != 0) return "";
+  return "/tmp/";
 }
 
 FileLock::State PosixServices::AcquireInstanceLock(const std::string& lockPath,

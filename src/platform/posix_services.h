@@ -35,6 +35,9 @@ class PosixServices : public FileService,
   int64_t ReadAt(int handle, int64_t offset, void* buffer, int64_t count) override;
   void CloseFile(int handle) override;
   bool WriteFileBytes(const std::string& path, const void* data, size_t count) override;
+  std::string LastWriteProblem() override { return lastWriteProblem_; }
+  // /tmp, when the temporary folder is another (TMPDIR) and /tmp is usable.
+  std::string FallbackTempFolder() override;
   FileLock::State AcquireInstanceLock(const std::string& lockPath,
                                       std::string* error = nullptr) override;
   void ReleaseInstanceLock() override { lock_.Release(); }
@@ -44,6 +47,7 @@ class PosixServices : public FileService,
  private:
   FileLock lock_;
   std::map<std::string, int> tempFiles_;  // open temporary files by path
+  std::string lastWriteProblem_;
 };
 
 // The Windows ANSI code page for a POSIX locale name ("ko_KR.UTF-8" -> 949),

@@ -2,7 +2,7 @@
 #include "rules/controller.h"
 
 #include "data/checked.h"
-#include "data/random.h"
+#include "data/controller_checks.h"
 
 namespace tavlo {
 
@@ -36,9 +36,7 @@ void DeriveController(Controller& c, int32_t credits, const Settings& s) {
   } else {
     c.takeBase = AddClamped(c.takenSoFar, credits);
   }
-  const int64_t product = int64_t{s.payoutPercent} * s.takeTarget;
-  c.giveTarget =
-      ClampToInt32(static_cast<int64_t>(RoundHalfEven(static_cast<double>(product) / 100.0)));
+  c.giveTarget = GiveTarget(s);
 }
 
 }  // namespace tavlo

@@ -170,6 +170,38 @@ TEST(ClickLatch, HoldsCountedAsTheGameCountsStakes) {
   EXPECT_EQ(starts, 5);
 }
 
+// 200 clicks on one point, then the pointer resting elsewhere: every read
+// that shows the button held reports the clicked point, only a few presses
+// are played back, and none once they are a second old.
+TEST(ClickLatch, PressesCountWhereTheyWereMadeAndOnlyAFew) {
+  ButtonLatch b;
+  for (int k = 0; k < 200; ++k) LatchPress(b, 85, 219, 1000 + static_cast<uint32_t>(k));
+  int starts = 0;
+  bool last = false;
+  for (int read = 0; read < 100; ++read) {
+    int32_t x = 400, y = 371;  // where the pointer rests
+    LatchedPosition(b, x, y);
+    const bool now = ReadLatched(b, false, 1300 + static_cast<uint32_t>(read) * 33);
+    if (now) {
+      EXPECT_EQ(x, 85) << "read " << read;
+      EXPECT_EQ(y, 219) << "read " << read;
+    }
+    if (now && !last) ++starts;
+    last = now;
+  }
+  EXPECT_GE(starts, 5);  // a burst of five still makes five
+  EXPECT_LE(starts, ButtonLatch::kMaxPresses);
+  int32_t x = 0, y = 0;
+  EXPECT_FALSE(LatchedPosition(b, x, y)) << "the real pointer counts again";
+
+  // Presses that waited longer than a second are dropped unshown.
+  ButtonLatch old;
+  LatchPress(old, 85, 219, 1000);
+  LatchPress(old, 85, 219, 1010);
+  EXPECT_FALSE(ReadLatched(old, false, 1000 + ButtonLatch::kMaxAgeMs + 11));
+  EXPECT_FALSE(LatchedPosition(old, x, y));
+}
+
 TEST(ClickLatch, ClearedPressesAreNotShown) {
   ButtonLatch b;
   LatchPress(b);

@@ -362,6 +362,70 @@ def scenario_display_lost(args):
             folder.remove()
 
 
+def scenario_window_destroyed(args):
+    """Another program destroys the game's window: a close request, as a lost
+    display is, not Xlib's exit."""
+    display = Display("640x480x24", False)
+    DISPLAYS.append(display)
+    folder = GameFolder(args.game, args.bin)
+    try:
+        unit = read_opt(folder.file("TAVLO.opt"))["betUnit"]
+        before = files_of(folder)
+        game = Game(folder.file("tavlo"), display)
+        game.wait_window()
+        game.click_cell((0, 0, 640, 480), 1)
+        x(display, "windowclose", game.window, check_rc=False)
+        rc, err = game.wait_exit(10)
+        check(rc == 0, f"the destroyed window ends the game cleanly ({rc}, {err.strip()!r})")
+        after = files_of(folder)
+        check(after["TAVLO.opt"] != before["TAVLO.opt"], "TAVLO.opt was written")
+        check(staked(folder)[0] == unit, "the file holds the round's stake")
+        credits = read_credits(folder.file("GameTable.dat"))
+        check(credits == 10000, f"the stake in betting was given back ({credits})")
+    finally:
+        folder.remove()
+
+
+def scenario_mode_storm(args):
+    """Clicks with Alt+Enter spam, full screen without a window manager: the
+    game keeps taking clicks, and SIGTERM ends it within a second or two."""
+    # A screen larger than the window, so that each switch moves and resizes.
+    display = Display("1920x1080x24", False)
+    DISPLAYS.append(display)
+    folder = GameFolder(args.game, args.bin)
+    storm = []
+    try:
+        game = Game(folder.file("tavlo"), display)
+        game.wait_window()
+        cx, cy = CELL_CENTRE[1]
+        x(display, "mousemove", "--sync", str(240 + cx * 1440 // 640), str(cy * 1080 // 480))
+        env = display.env()
+        for cmd in (["key", "--repeat", "100000", "--delay", "2", "alt+Return"],
+                    ["click", "--repeat", "100000", "--delay", "5", "1"]):
+            storm.append(subprocess.Popen(["xdotool", *cmd], env=env, stdout=subprocess.DEVNULL,
+                                          stderr=subprocess.DEVNULL))
+        time.sleep(float(os.environ.get("TAVLO_STORM_SECONDS", "20")))
+        check(game.proc.poll() is None, "the game runs through the storm")
+        start = time.time()
+        game.proc.send_signal(signal.SIGTERM)
+        rc, err = game.wait_exit(30)
+        took = time.time() - start
+        check(rc == 0, f"SIGTERM ends the game cleanly ({rc}, {err.strip()!r})")
+        check(took < 2.0, f"within two seconds of SIGTERM, mid-storm ({took:.2f} s)")
+        bets = staked(folder)
+        check(sum(bets) == bets[0], f"the clicks staked on the clicked pair alone ({bets})")
+        # A starved game took one or two stakes in such a storm; one that
+        # keeps its frames takes several (most often up to the pair's limit).
+        unit = read_opt(folder.file("TAVLO.opt"))["betUnit"]
+        check(bets[0] >= 5 * unit, f"the game kept taking clicks ({bets[0] // unit} stakes)")
+    finally:
+        for p in storm:
+            if p.poll() is None:
+                p.kill()
+                p.wait()
+        folder.remove()
+
+
 def scenario_install(args):
     scratch = tempfile.mkdtemp(prefix="tavlo-install-")
     display = Display("1024x768x24", True)
@@ -512,6 +576,8 @@ SCENARIOS = {
     "quick-clicks": scenario_quick_clicks,
     "no-display": scenario_no_display,
     "display-lost": scenario_display_lost,
+    "window-destroyed": scenario_window_destroyed,
+    "mode-storm": scenario_mode_storm,
     "install": scenario_install,
     "deb": scenario_deb,
 }

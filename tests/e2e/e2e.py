@@ -650,6 +650,115 @@ def run_scenario(body, started, displays):
     return 0
 
 
+def peak_memory_kb(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    return 0
+
+
+def run_for_memory(folder, display):
+    """Starts the game, lets it load and show the board, reads its peak
+    memory and ends it with Esc: (peak kB, exit status, its own lines)."""
+    game = Game(folder, display)
+    game.wait_window()
+    time.sleep(2)
+    peak = peak_memory_kb(game.proc.pid)
+    game.key("Escape")
+    rc, err = game.wait_exit()
+    return peak, rc, [line for line in err.splitlines() if line.startswith("tavlo:")]
+
+
+def scenario_hostile_pack(args, display):
+    """A pack with a 1,080-byte picture that declares 100000 x 100000 pixels
+    and a sound at 1 Hz: each is refused with one line, the game plays on,
+    and its memory stays within twice that of our own pack."""
+    work = tempfile.mkdtemp(prefix="tavlo-e2e-pack-")
+    pack_tool = os.path.join(args.bin, "tavlo-pack")
+    try:
+        ours = os.path.join(args.game, "TAVLO.dat")
+        listing = subprocess.run([pack_tool, "list", ours], check=True,
+                                 stdout=subprocess.PIPE).stdout.decode()
+        names = [line.split("\t")[0] for line in listing.splitlines() if line.strip()]
+        subprocess.run([pack_tool, "extract", ours, *names, "-o", work], check=True,
+                       stdout=subprocess.DEVNULL)
+        bomb = bytearray(1080)
+        bomb[0:2] = b"BM"
+        struct.pack_into("<IHHI", bomb, 2, 1080, 0, 0, 1078)
+        struct.pack_into("<IiiHHIIiiII", bomb, 14, 40, 100000, 100000, 1, 8, 1, 2, 0, 0, 256, 0)
+        bomb[1079] = 1  # the end of the picture
+        with open(os.path.join(work, "back.bmp"), "wb") as f:
+            f.write(bomb)
+        n = 200000
+        fmt = struct.pack("<HHIIHH", 1, 1, 1, 1, 1, 8)  # PCM, mono, 1 Hz, 8-bit
+        with open(os.path.join(work, "win.wav"), "wb") as f:
+            f.write(b"RIFF" + struct.pack("<I", 36 + n) + b"WAVE" + b"fmt " +
+                    struct.pack("<I", 16) + fmt + b"data" + struct.pack("<I", n) + b"\x80" * n)
+        hostile = os.path.join(work, "hostile.dat")
+        subprocess.run([pack_tool, "create", hostile, *[os.path.join(work, m) for m in names]],
+                       check=True, stdout=subprocess.DEVNULL)
+
+        folder = GameFolder(args.game, args.bin)
+        try:
+            base, rc, lines = run_for_memory(folder, display)
+            check(rc == 0 and not lines, f"our pack: a clean run ({rc}, {lines})")
+        finally:
+            folder.remove()
+        folder = GameFolder(args.game, args.bin)
+        try:
+            shutil.copy(hostile, folder.file("TAVLO.dat"))
+            peak, rc, lines = run_for_memory(folder, display)
+            check(rc == 0, f"the hostile pack: the game plays on and ends cleanly ({rc})")
+            check(len(lines) == 2, f"one line for each refused entry ({lines})")
+            check(any("back.bmp" in line and "100000 x 100000" in line for line in lines),
+                  "the picture's line names it and its size")
+            check(any("win.wav" in line and "1 Hz" in line for line in lines),
+                  "the sound's line names it and its rate")
+            check(peak <= 2 * base, f"peak memory {peak // 1024} MB, within twice our pack's "
+                                    f"{base // 1024} MB")
+        finally:
+            folder.remove()
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def scenario_full_tmpdir(args, display):
+    """TMPDIR names a full file system: the pack's entries go to /tmp, and
+    the game shows its pictures without a complaint."""
+    if not is_root():
+        print("  skipped: needs root to mount a small tmpfs")
+        return
+    mnt = mount_tmpfs(64 * 1024)
+    keep = os.environ.get("TMPDIR")
+    try:
+        with open(os.path.join(mnt, "filler"), "wb", buffering=0) as f:
+            try:
+                while True:
+                    f.write(b"\0" * 4096)
+            except OSError:
+                pass
+        folder = GameFolder(args.game, args.bin)
+        try:
+            os.environ["TMPDIR"] = mnt
+            game = Game(folder, display, audio=False)
+            game.wait_window()
+            time.sleep(1.5)
+            check(not_empty(game.screenshot()), "the board is drawn from the pack")
+            game.key("Escape")
+            rc, err = game.wait_exit()
+            check(rc == 0, f"the game ends cleanly ({rc})")
+            check("temporary" not in err, f"no entry failed to be extracted ({err.strip()!r})")
+        finally:
+            folder.remove()
+    finally:
+        if keep is None:
+            os.environ.pop("TMPDIR", None)
+        else:
+            os.environ["TMPDIR"] = keep
+        unmount(mnt)
+
+
 SCENARIOS = {
     "tools-wait": scenario_tools_wait,
     "full-folder": scenario_full_folder,
@@ -659,6 +768,8 @@ SCENARIOS = {
     "two-starts": scenario_two_starts,
     "bad-files": scenario_bad_files,
     "close-states": scenario_close_states,
+    "hostile-pack": scenario_hostile_pack,
+    "full-tmpdir": scenario_full_tmpdir,
 }
 
 

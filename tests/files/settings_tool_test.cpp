@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <set>
 
 #include "data/file_codec.h"
@@ -209,6 +210,44 @@ TEST(SettingsTool, SetRefusesUnplayableSettingsUnlessForced) {
   Bytes written = ReadFile(f.optPath);
   ASSERT_EQ(written.size(), kSettingsFileSize);
   EXPECT_EQ(written[20], 0);  // betUnit
+}
+
+TEST(SettingsTool, SetRefusesControllerSettingsThatFlipThePhaseUnlessForced) {
+  for (const char* assignment : {"takeTarget=-5", "payoutPercent=-100", "giveMargin=-2147483648"}) {
+    SCOPED_TRACE(assignment);
+    FilesGame f(SampleOpt(), SampleTable());
+    ToolRun r = Tool({"set", f.optPath, assignment});
+    EXPECT_EQ(r.status, 1) << r.output;
+    const std::string name(assignment, std::strchr(assignment, '='));
+    EXPECT_NE(r.output.find(name + " is "), std::string::npos) << r.output;
+    EXPECT_EQ(ReadFile(f.optPath), SampleOpt());
+    r = Tool({"set", f.optPath, assignment, "--force"});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("warning: " + name), std::string::npos) << r.output;
+  }
+}
+
+// A player who names the game's folder means the TAVLO.opt in it.
+TEST(SettingsTool, AFolderMeansTheSettingsFileInIt) {
+  FilesGame f(SampleOpt(), SampleTable());
+  const ToolRun byFile = Tool({"show", f.optPath});
+  ASSERT_EQ(byFile.status, 0) << byFile.output;
+  for (const std::string& dir : {f.dir.path(), f.dir.path() + "/"}) {
+    const ToolRun r = Tool({"show", dir});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output, byFile.output);
+  }
+  ToolRun r = Tool({"set", f.dir.path(), "betUnit=20"});
+  EXPECT_EQ(r.status, 0) << r.output;
+  const Bytes written = ReadFile(f.optPath);
+  ASSERT_EQ(written.size(), kSettingsFileSize);
+  EXPECT_EQ(written[20], 20);  // betUnit
+  EXPECT_EQ(ReadFile(f.tablePath), SampleTable());
+  // A folder without one says which file it looked for.
+  ScratchDir empty;
+  r = Tool({"show", empty.path()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.output.find("holds no TAVLO.opt"), std::string::npos) << r.output;
 }
 
 TEST(SettingsTool, InitForceReplacesOnlyFilesOfTheirKind) {

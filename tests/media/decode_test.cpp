@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "../pack/pack_fixture.h"
 #include "support/test_game.h"
 
 namespace tavlo::test {
@@ -58,6 +59,25 @@ TEST(DecodeBitmap565, NotABitmapFails) {
   fclose(f);
   Surface s;
   EXPECT_FALSE(DecodeBitmap565(path, s));
+}
+
+// SDL would make the surface the header declares before reading a pixel;
+// these fail at once, holding nothing (also under the sanitizers).
+TEST(DecodeBitmap565, PicturesDeclaringMoreThanTheGameUsesFailBeforeDecoding) {
+  ScratchDir dir;
+  for (auto [w, h] : {std::pair{100000, 100000}, {32767, 32767}, {1025, 16}}) {
+    const std::string path = dir.File("big.bmp");
+    WriteFile(path, MakeRle8Bmp(w, h));
+    Surface s;
+    EXPECT_FALSE(DecodeBitmap565(path, s)) << w << " x " << h;
+    EXPECT_TRUE(s.pixels.empty());
+  }
+  // The same file within bounds decodes.
+  const std::string path = dir.File("small.bmp");
+  WriteFile(path, MakeRle8Bmp(16, 16));
+  Surface s;
+  ASSERT_TRUE(DecodeBitmap565(path, s));
+  EXPECT_EQ(s.width, 16);
 }
 
 // The headless platform links no SDL: pictures and text are real only with

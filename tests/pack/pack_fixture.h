@@ -50,8 +50,8 @@ std::vector<uint8_t> MakeBmp(int w, int h, F pixel) {
   return b;
 }
 
-// An 8 kHz, 8-bit mono wave file of a few samples.
-inline std::vector<uint8_t> MakeWav(size_t samples = 16) {
+// An 8-bit mono wave file of a few samples, at 8 kHz unless told.
+inline std::vector<uint8_t> MakeWav(size_t samples = 16, uint32_t rate = 8000) {
   std::vector<uint8_t> b(44 + samples, 0x80);
   auto tag = [&](size_t at, const char* t) {
     for (int i = 0; i < 4; ++i) b[at + static_cast<size_t>(i)] = static_cast<uint8_t>(t[i]);
@@ -63,12 +63,32 @@ inline std::vector<uint8_t> MakeWav(size_t samples = 16) {
   PutLE(b, 16, 16, 4);
   PutLE(b, 20, 1, 2);     // PCM
   PutLE(b, 22, 1, 2);     // mono
-  PutLE(b, 24, 8000, 4);  // samples per second
-  PutLE(b, 28, 8000, 4);  // bytes per second
+  PutLE(b, 24, rate, 4);  // samples per second
+  PutLE(b, 28, rate, 4);  // bytes per second
   PutLE(b, 32, 1, 2);     // block align
   PutLE(b, 34, 8, 2);     // bits per sample
   tag(36, "data");
   PutLE(b, 40, static_cast<uint32_t>(samples), 4);
+  return b;
+}
+
+// 1,080 bytes that declare an 8-bit run-length picture of w x h: the file
+// header, the info header, a palette of 256 and one end-of-picture code.
+inline std::vector<uint8_t> MakeRle8Bmp(int32_t w, int32_t h) {
+  std::vector<uint8_t> b(1080, 0);
+  b[0] = 'B';
+  b[1] = 'M';
+  PutLE(b, 2, 1080, 4);
+  PutLE(b, 10, 1078, 4);
+  PutLE(b, 14, 40, 4);
+  PutLE(b, 18, static_cast<uint32_t>(w), 4);
+  PutLE(b, 22, static_cast<uint32_t>(h), 4);
+  PutLE(b, 26, 1, 2);
+  PutLE(b, 28, 8, 2);
+  PutLE(b, 30, 1, 4);  // BI_RLE8
+  PutLE(b, 34, 2, 4);
+  PutLE(b, 46, 256, 4);
+  b[1079] = 1;  // 00 01: the end of the picture
   return b;
 }
 

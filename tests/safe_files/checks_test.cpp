@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "data/controller_checks.h"
 #include "data/file_codec.h"
 #include "data/playable.h"
 #include "platform/text_checks.h"
@@ -110,6 +111,72 @@ TEST(Playable, EachImpossibleSettingIsNamed) {
     const std::vector<std::string> why = UnplayableSettings(s);
     ASSERT_EQ(why.size(), c.reasons.size()) << (why.empty() ? "" : why[0]);
     for (size_t i = 0; i < why.size(); ++i) EXPECT_EQ(why[i].rfind(c.reasons[i], 0), 0u) << why[i];
+  }
+}
+
+// Controller settings that make the phase flip at every update, or leave the
+// giving phase nothing it may pay, are named; their edges are not.
+TEST(Playable, ControllerSettingsThatBreakThePhasesAreNamed) {
+  constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+  struct Case {
+    const char* name;
+    void (*change)(Settings&);
+    const char* reason;  // its start, or "" for none
+  } cases[] = {
+      {"negative take target", [](Settings& s) { s.takeTarget = -5; }, "takeTarget is -5"},
+      {"no take target", [](Settings& s) { s.takeTarget = 0; }, "takeTarget is 0"},
+      {"lowest take target", [](Settings& s) { s.takeTarget = kMin; }, "takeTarget is -2147483648"},
+      {"negative payout", [](Settings& s) { s.payoutPercent = -100; }, "payoutPercent is -100"},
+      {"a house that never gives back", [](Settings& s) { s.payoutPercent = 0; }, ""},
+      {"never, with any margin",
+       [](Settings& s) {
+         s.payoutPercent = 0;
+         s.giveMargin = kMin;
+       },
+       ""},
+      {"lowest payout", [](Settings& s) { s.payoutPercent = kMin; },
+       "payoutPercent is -2147483648"},
+      {"a payout that rounds to one",
+       [](Settings& s) {
+         s.takeTarget = 100;
+         s.payoutPercent = 1;
+         s.giveMargin = 0;
+       },
+       ""},
+      {"lowest margin", [](Settings& s) { s.giveMargin = kMin; }, "giveMargin is -2147483648"},
+      {"a margin of minus the target",
+       [](Settings& s) {
+         s.takeTarget = 1000;
+         s.payoutPercent = 50;
+         s.giveMargin = -500;
+       },
+       ""},
+      {"one below it",
+       [](Settings& s) {
+         s.takeTarget = 1000;
+         s.payoutPercent = 50;
+         s.giveMargin = -501;
+       },
+       "giveMargin is -501: below -500"},
+      {"highest payout and target",
+       [](Settings& s) {
+         s.takeTarget = std::numeric_limits<int32_t>::max();
+         s.payoutPercent = std::numeric_limits<int32_t>::max();
+       },
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Settings s = DefaultSettings(1252);
+    c.change(s);
+    const std::vector<std::string> why = ControllerSettingsProblems(s);
+    EXPECT_EQ(UnplayableSettings(s), why) << "the game and the tool warn of the same";
+    if (*c.reason == '\0') {
+      EXPECT_EQ(why, std::vector<std::string>{});
+    } else {
+      ASSERT_EQ(why.size(), 1u);
+      EXPECT_EQ(why[0].rfind(c.reason, 0), 0u) << why[0];
+    }
   }
 }
 

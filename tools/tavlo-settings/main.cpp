@@ -42,8 +42,11 @@ const char* kUsageHead = R"(Usage:
       is recognised by its name, otherwise by its size (528 or 17 bytes).
   tavlo-settings set FILE NAME=VALUE ... [--force]
       Change fields of a TAVLO.opt (exactly 528 bytes) and save it
-      atomically. Nothing is written unless every assignment is valid and a
-      round can still be played; --force writes such settings anyway.
+      atomically. Nothing is written unless every assignment is valid, a
+      round can still be played and the payout controller has targets to
+      reach; --force writes such settings anyway.
+
+For show and set, a FILE that is a folder means the TAVLO.opt in it.
 
 init and set take the game's lock in the file's folder first and refuse to
 write while the game runs there. A link is followed and the file it names is
@@ -271,6 +274,22 @@ void ShowTable(const GameTableRecord& t, int codePage, bool json) {
   }
 }
 
+// A player who names the game's folder means the settings file in it. A
+// folder without one stays as named, and is refused as a folder.
+std::string SettingsPathFor(const std::string& path) {
+  std::error_code ec;
+  if (path.empty() || !fs::is_directory(path, ec)) return path;
+  const std::string inside = path + (path.back() == '/' ? "" : "/") + kSettingsFileName;
+  return fs::exists(fs::symlink_status(inside, ec)) ? inside : path;
+}
+
+// The reason a read failed, saying so when a folder had no settings file.
+std::string ReadProblem(const std::string& path, const std::string& error) {
+  std::error_code ec;
+  if (!fs::is_directory(path, ec)) return error;
+  return error + ", and holds no " + kSettingsFileName;
+}
+
 int CmdShow(ToolServices& p, const std::vector<std::string>& args) {
   std::string path;
   bool json = false;
@@ -278,7 +297,7 @@ int CmdShow(ToolServices& p, const std::vector<std::string>& args) {
     if (a == "--json") {
       json = true;
     } else if (path.empty()) {
-      path = a;
+      path = SettingsPathFor(a);
     } else {
       return UsageError("show takes one FILE");
     }
@@ -287,7 +306,7 @@ int CmdShow(ToolServices& p, const std::vector<std::string>& args) {
   std::vector<uint8_t> bytes;
   uint64_t size = 0;
   std::string error;
-  if (!ReadDataFile(path, bytes, size, error)) return Fail(error);
+  if (!ReadDataFile(path, bytes, size, error)) return Fail(ReadProblem(path, error));
   switch (KindOf(path, size)) {
     case FileKind::Settings: {
       if (std::string why = CheckSettingsSize(path, size); !why.empty()) return Fail(why);
@@ -386,8 +405,8 @@ int CmdSet(ToolServices& p, const std::vector<std::string>& all) {
       args.push_back(a);
   }
   if (args.empty()) return UsageError("set needs a FILE and at least one NAME=VALUE");
-  const std::string& path = args[0];
-  if (args.size() < 2) return UsageError("set needs at least one NAME=VALUE after " + path);
+  const std::string path = SettingsPathFor(args[0]);
+  if (args.size() < 2) return UsageError("set needs at least one NAME=VALUE after " + args[0]);
   const int codePage = p.AnsiCodePage();
   // Every assignment is checked before the file is even opened.
   {
@@ -403,7 +422,8 @@ int CmdSet(ToolServices& p, const std::vector<std::string>& all) {
   std::vector<uint8_t> bytes;
   uint64_t size = 0;
   std::string error;
-  if (!ReadDataFile(path, bytes, size, error)) return Fail(error + "; nothing changed");
+  if (!ReadDataFile(path, bytes, size, error))
+    return Fail(ReadProblem(path, error) + "; nothing changed");
   if (KindOf(path, size) == FileKind::Table)
     return Fail(path + " is a GameTable.dat record; set changes TAVLO.opt only");
   if (std::string why = CheckSettingsSize(path, size); !why.empty())
@@ -414,7 +434,7 @@ int CmdSet(ToolServices& p, const std::vector<std::string>& all) {
 
   if (const std::vector<std::string> why = UnplayableSettings(o.settings); !why.empty()) {
     if (!force) {
-      std::cerr << "tavlo-settings: with these settings no round can be played:\n";
+      std::cerr << "tavlo-settings: these settings leave the game unplayable:\n";
       for (const std::string& w : why) std::cerr << "  " << w << "\n";
       std::cerr << "tavlo-settings: nothing changed (--force writes them anyway)\n";
       return 1;

@@ -8,17 +8,29 @@
 
 #include <algorithm>
 
+#include "platform/entry_limits.h"
+
 namespace tavlo {
 
 bool DecodeBitmap565(const std::string& path, Surface& out) {
+  // SDL makes the surface its header declares before reading a pixel: a
+  // small file can ask for gigabytes.
+  if (!CheckBitmapFile(path).empty()) return false;
   SDL_Surface* raw = SDL_LoadBMP(path.c_str());
   if (!raw) return false;
+  // Our own pixels may not be had either; the surfaces go back first.
+  struct Release {
+    SDL_Surface*& s;
+    ~Release() {
+      if (s) SDL_FreeSurface(s);
+    }
+  } releaseRaw{raw};
   // 24-bit pictures, the usual kind, are converted here: SDL's general
   // converter takes most of the start-up. Same truncation as SDL's.
   if (raw->format->format == SDL_PIXELFORMAT_BGR24 && raw->w > 0 && raw->h > 0) {
+    out.pixels.resize(static_cast<size_t>(raw->w) * raw->h);
     out.width = raw->w;
     out.height = raw->h;
-    out.pixels.resize(static_cast<size_t>(raw->w) * raw->h);
     SDL_LockSurface(raw);
     for (int y = 0; y < raw->h; ++y) {
       const auto* row =
@@ -29,16 +41,17 @@ bool DecodeBitmap565(const std::string& path, Surface& out) {
             static_cast<uint16_t>(((row[2] >> 3) << 11) | ((row[1] >> 2) << 5) | (row[0] >> 3));
     }
     SDL_UnlockSurface(raw);
-    SDL_FreeSurface(raw);
     out.keyed = false;
     return true;
   }
   SDL_Surface* conv = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGB565, 0);
   SDL_FreeSurface(raw);
+  raw = nullptr;
   if (!conv) return false;
+  Release releaseConv{conv};
+  out.pixels.assign(static_cast<size_t>(conv->w) * conv->h, 0);
   out.width = conv->w;
   out.height = conv->h;
-  out.pixels.assign(static_cast<size_t>(conv->w) * conv->h, 0);
   SDL_LockSurface(conv);
   for (int y = 0; y < conv->h; ++y) {
     const auto* row = reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(conv->pixels) +
@@ -46,7 +59,6 @@ bool DecodeBitmap565(const std::string& path, Surface& out) {
     std::copy(row, row + conv->w, out.pixels.begin() + static_cast<size_t>(y) * conv->w);
   }
   SDL_UnlockSurface(conv);
-  SDL_FreeSurface(conv);
   out.keyed = false;
   return true;
 }

@@ -18,7 +18,10 @@ struct SDL_Surface;
 
 namespace tavlo {
 
-// Decode a bitmap file and convert it to RGB565.
+// Decode a bitmap file and convert it to RGB565. A header that declares
+// more than the game's pictures can be (platform/entry_limits.h) fails
+// before anything is made; std::bad_alloc from the pixels goes to the
+// caller, with nothing held.
 bool DecodeBitmap565(const std::string& path, Surface& out);
 
 // The file that fontconfig picks for a family name ("" if none).

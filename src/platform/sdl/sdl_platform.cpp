@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/entry_limits.h"
 #include "platform/sdl/decode.h"
 #include "platform/sdl/x11_window.h"
 
@@ -260,7 +261,9 @@ SdlPlatform::~SdlPlatform() {
   CloseWindow();
   text_.reset();
   // A dead display connection is left alone: closing it would only fail.
-  if (!displayLost_) SDL_Quit();
+  // Nor is a window another program destroyed: SDL would wait for it to be
+  // unmapped, for ever, and meet errors on the way.
+  if (!displayLost_ && !windowGone_) SDL_Quit();
 }
 
 std::string SdlPlatform::DisplayProblem() { return problem_; }
@@ -330,6 +333,9 @@ bool SdlPlatform::OpenWindow(const std::string& caption, int width, int height) 
   x11_ = IsX11Window(window_);
   if (x11_) {
     WatchForLostDisplay(window_, &displayLost_);
+    WatchForWindowErrors(&windowGone_);
+    // A window destroyed while nothing is drawn to it makes no error.
+    WatchForWindowDestroyed();
     if (fullscreen_) MarkFullscreenBeforeShowing(window_);
   } else if (fullscreen_) {
     SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -410,8 +416,9 @@ void SdlPlatform::CloseWindow() {
   barsSurface_ = nullptr;
   stretch_.valid = false;
   pointerKnown_ = false;
-  if (displayLost_) {
-    // Every X call would fail now; what SDL holds goes with the process.
+  if (displayLost_ || windowGone_) {
+    // Every X call would fail now (on the window, when only it is gone);
+    // what SDL holds goes with the process.
     texture_ = nullptr;
     renderer_ = nullptr;
     window_ = nullptr;
@@ -582,12 +589,15 @@ bool SdlPlatform::ReadMouseButtons(uint8_t buttons[4]) {
   constexpr Uint32 kMasks[4] = {SDL_BUTTON_LMASK, SDL_BUTTON_RMASK, SDL_BUTTON_MMASK,
                                 SDL_BUTTON_X1MASK};
   for (size_t i = 0; i < 4; ++i)
-    buttons[i] = ReadLatched(buttons_[i], (b & kMasks[i]) != 0) ? 0x80 : 0;
+    buttons[i] = ReadLatched(buttons_[i], (b & kMasks[i]) != 0, SDL_GetTicks()) ? 0x80 : 0;
   return true;
 }
 
 bool SdlPlatform::GetCursorPos(int32_t& x, int32_t& y) {
   if (!window_) return false;
+  // A click being shown counts where it was made, not where the pointer
+  // has gone since.
+  if (LatchedPosition(buttons_[0], x, y) || LatchedPosition(buttons_[1], x, y)) return true;
   int wx = 0, wy = 0, ww = 0, wh = 0;
   SDL_GetMouseState(&wx, &wy);
   SDL_GetWindowSize(window_, &ww, &wh);
@@ -626,6 +636,8 @@ bool SdlPlatform::OpenAudio() {
 
 bool SdlPlatform::LoadSound(int slot, const std::string& wavePath) {
   if (!audioUp_ || slot < 1 || slot > 21) return false;
+  // The mixer reads and resamples whatever size the header declares.
+  if (!CheckWaveFile(wavePath).empty()) return false;
   Mix_Chunk* chunk = Mix_LoadWAV(wavePath.c_str());
   if (!chunk) return false;
   auto& held = chunks_[static_cast<size_t>(slot)];
@@ -663,11 +675,25 @@ void SdlPlatform::CloseAudio() {
   audioUp_ = false;
 }
 
+namespace {
+// Far more than a frame's worth of real input.
+constexpr int kEventsPerPump = 256;
+// Quicker than anyone switches on purpose.
+constexpr uint32_t kToggleSpacingMs = 500;
+}  // namespace
+
 PendingEvents SdlPlatform::PumpEvents() {
   PendingEvents e;
   if (videoUp_ && !displayLost_) {
+    // The display is read once, and at most a slice of the queue handled:
+    // a storm of input must not keep the game from its frame, nor a close
+    // request from being seen. The rest waits for the next pass.
+    SDL_PumpEvents();
+    int toggles = 0;
     SDL_Event ev;
-    while (SDL_PollEvent(&ev)) {
+    for (int n = 0; n < kEventsPerPump && !displayLost_ &&
+                    SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1;
+         ++n) {
       switch (ev.type) {
         case SDL_QUIT:
           e.closeRequested = true;
@@ -678,7 +704,7 @@ PendingEvents SdlPlatform::PumpEvents() {
                ev.key.keysym.scancode == SDL_SCANCODE_KP_ENTER) &&
               (ev.key.keysym.mod & KMOD_ALT)) {
             enterHeldForToggle_ = true;
-            SetFullscreen(!fullscreen_);
+            ++toggles;  // applied once, below
             break;
           }
           if (const int pc = ScanCodeForSdl(ev.key.keysym.scancode); pc > 0)
@@ -695,9 +721,17 @@ PendingEvents SdlPlatform::PumpEvents() {
                         : ev.button.button == SDL_BUTTON_MIDDLE ? 2
                         : ev.button.button == SDL_BUTTON_X1     ? 3
                                                                 : -1;
-          if (i >= 0) LatchPress(buttons_[static_cast<size_t>(i)]);
+          if (i < 0) break;
+          int ww = 0, wh = 0;
+          int32_t x = -1, y = -1;
+          SDL_GetWindowSize(window_, &ww, &wh);
+          if (ww > 0 && wh > 0) MapPointer(PictureIn(ww, wh), ev.button.x, ev.button.y, x, y);
+          LatchPress(buttons_[static_cast<size_t>(i)], x, y, ev.button.timestamp);
           break;
         }
+        case SDL_SYSWMEVENT:
+          if (x11_ && IsWindowDestroyed(window_, ev.syswm.msg)) windowGone_ = 1;
+          break;
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
           e.restore = true;
@@ -715,12 +749,28 @@ PendingEvents SdlPlatform::PumpEvents() {
         default:
           break;
       }
-      // A broken connection shows up inside the poll.
-      if (displayLost_) break;
+    }
+    // Mode switches in a storm are folded: only the net result is applied,
+    // and not more often than kToggleSpacingMs, since each one waits on the
+    // display server (for a tenth of a second and more without a window
+    // manager). One that is owed is applied once the spacing has passed.
+    if (toggles % 2 == 1) toggleOwed_ = !toggleOwed_;
+    const uint32_t now = SDL_GetTicks();
+    if (toggleOwed_ && (!toggled_ || now - lastToggleMs_ >= kToggleSpacingMs)) {
+      toggleOwed_ = false;
+      toggled_ = true;
+      lastToggleMs_ = now;
+      SetFullscreen(!fullscreen_);
     }
   }
   if (gCloseSignal) {
     gCloseSignal = 0;
+    e.closeRequested = true;
+  }
+  // Another program destroyed the window: a close request, once, as a lost
+  // display is.
+  if (windowGone_ && !goneReported_) {
+    goneReported_ = true;
     e.closeRequested = true;
   }
   // The display server went away (a logout, a crash): a close request, once.

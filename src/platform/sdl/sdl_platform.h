@@ -78,7 +78,7 @@ class SdlPlatform : public PosixServices,
   void DestroyTexture();
   // Alt+Enter: full screen to window and back.
   void SetFullscreen(bool fullscreen);
-  bool Usable() const { return window_ != nullptr && !displayLost_; }
+  bool Usable() const { return window_ != nullptr && !displayLost_ && !windowGone_; }
   PictureRect PictureIn(int w, int h) const;
   bool PresentToWindowSurface(const Surface& backBuffer);
   bool PresentWithRenderer(const Surface& backBuffer);
@@ -88,6 +88,8 @@ class SdlPlatform : public PosixServices,
   bool x11_ = false;
   volatile std::sig_atomic_t displayLost_ = 0;  // set by Xlib's handler
   bool lossReported_ = false;
+  volatile std::sig_atomic_t windowGone_ = 0;  // set by Xlib's error handler
+  bool goneReported_ = false;
   std::string problem_;  // why the display could not be opened
   bool videoUp_ = false;
   bool audioUp_ = false;
@@ -109,6 +111,9 @@ class SdlPlatform : public PosixServices,
   std::array<uint8_t, 256> tapped_{};     // went down since the last keyboard read
   std::array<ButtonLatch, 4> buttons_{};  // left, right, middle, extra
   bool enterHeldForToggle_ = false;       // the Enter of Alt+Enter is no action key
+  bool toggleOwed_ = false;               // a mode switch waits for its spacing
+  bool toggled_ = false;
+  uint32_t lastToggleMs_ = 0;
   std::unique_ptr<TextRenderer> text_;
 };
 

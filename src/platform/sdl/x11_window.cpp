@@ -26,6 +26,18 @@ int QuietIoError(Display*) { return 0; }
 
 void OnConnectionLost(Display*, void* flag) { *static_cast<volatile std::sig_atomic_t*>(flag) = 1; }
 
+// Set by the error handler. Xlib calls it from inside its own calls, so it
+// only sets the flag: no Xlib call may be made there.
+volatile std::sig_atomic_t* gWindowGone = nullptr;
+
+int OnXError(Display*, XErrorEvent* e) {
+  // Another program destroyed our window (or what it drew on): the window is
+  // gone, as a close would take it. Other errors come from requests that
+  // failed on their own, and the game goes on.
+  if (gWindowGone && (e->error_code == BadWindow || e->error_code == BadDrawable)) *gWindowGone = 1;
+  return 0;
+}
+
 }  // namespace
 
 bool IsX11Window(SDL_Window* window) {
@@ -68,6 +80,21 @@ void WatchForLostDisplay(SDL_Window* window, volatile std::sig_atomic_t* lost) {
   if (!X11Of(window, d, w)) return;
   XSetIOErrorHandler(QuietIoError);
   XSetIOErrorExitHandler(d, OnConnectionLost, const_cast<std::sig_atomic_t*>(lost));
+}
+
+void WatchForWindowDestroyed() { SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE); }
+
+bool IsWindowDestroyed(SDL_Window* window, const void* sysWmMessage) {
+  const auto* m = static_cast<const SDL_SysWMmsg*>(sysWmMessage);
+  if (!m || m->subsystem != SDL_SYSWM_X11 || m->msg.x11.event.type != DestroyNotify) return false;
+  Display* d = nullptr;
+  Window w = 0;
+  return X11Of(window, d, w) && m->msg.x11.event.xdestroywindow.window == w;
+}
+
+void WatchForWindowErrors(volatile std::sig_atomic_t* gone) {
+  gWindowGone = gone;
+  XSetErrorHandler(OnXError);
 }
 
 }  // namespace tavlo

@@ -28,4 +28,15 @@ void RequestFullscreenState(SDL_Window* window, bool fullscreen);
 // must outlive the connection.
 void WatchForLostDisplay(SDL_Window* window, volatile std::sig_atomic_t* lost);
 
+// Raw X events come through SDL's queue as SDL_SYSWMEVENT from now on: the
+// one that tells of the window's end among them.
+void WatchForWindowDestroyed();
+// True when the raw event (an SDL_SysWMmsg) says the window was destroyed.
+bool IsWindowDestroyed(SDL_Window* window, const void* sysWmMessage);
+
+// From now on an X error about a window that is gone (another program
+// destroyed it) sets *gone instead of ending the program as Xlib would;
+// other X errors are let pass. The flag must outlive the connection.
+void WatchForWindowErrors(volatile std::sig_atomic_t* gone);
+
 }  // namespace tavlo

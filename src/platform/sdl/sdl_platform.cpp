@@ -1,7 +1,6 @@
 #include "platform/sdl/sdl_platform.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <dlfcn.h>
 
 #include <csignal>
@@ -10,6 +9,7 @@
 
 #include "platform/decode.h"
 #include "platform/sdl/x11_window.h"
+#include "platform/sound_mixer.h"
 
 namespace tavlo {
 
@@ -600,58 +600,104 @@ bool SdlPlatform::SetPointer(PointerImage image) {
   return true;
 }
 
+void SdlPlatform::MixInto(void* self, Uint8* stream, int bytes) {
+  auto* p = static_cast<SdlPlatform*>(self);
+  std::memset(stream, 0, static_cast<size_t>(bytes));
+  p->mixer_.Mix(reinterpret_cast<int16_t*>(stream), static_cast<size_t>(bytes) / sizeof(int16_t));
+}
+
 bool SdlPlatform::OpenAudio() {
   if (audioUp_) return true;
   SilenceAlsa();
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-  // The sounds are made at 22050 Hz: mixing at their own rate spares a
-  // resampling pass and half the mixing work.
-  if (Mix_OpenAudio(22050, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return false;
+  if (!audioSubsystemUp_) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    audioSubsystemUp_ = true;
   }
-  Mix_AllocateChannels(22);  // channel i plays slot i only
+  // The sounds are 16-bit mono at 22050 Hz: the device takes them as they
+  // are, and SDL converts only if the hardware wants something else.
+  SDL_AudioSpec want{};
+  want.freq = 22050;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = 1024;
+  want.callback = &SdlPlatform::MixInto;
+  want.userdata = this;
+  SDL_AudioSpec have{};
+  audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  // Without a device the subsystem stays up: taking it down waits on SDL's
+  // hot-plug thread for a tenth of a second, at every start.
+  if (audioDevice_ == 0) return false;
+  SDL_PauseAudioDevice(audioDevice_, 0);
   audioUp_ = true;
   return true;
 }
 
 bool SdlPlatform::LoadSound(int slot, const std::string& wavePath) {
   if (!audioUp_ || slot < 1 || slot > 21) return false;
-  Mix_Chunk* chunk = Mix_LoadWAV(wavePath.c_str());
-  if (!chunk) return false;
-  auto& held = chunks_[static_cast<size_t>(slot)];
-  if (held) {
-    Mix_HaltChannel(slot);
-    Mix_FreeChunk(held);
+  SDL_AudioSpec spec{};
+  Uint8* data = nullptr;
+  Uint32 length = 0;
+  if (!SDL_LoadWAV(wavePath.c_str(), &spec, &data, &length)) return false;
+  std::vector<int16_t> samples;
+  if (spec.format == AUDIO_S16SYS && spec.channels == 1 && spec.freq == 22050) {
+    samples.resize(length / sizeof(int16_t));
+    std::memcpy(samples.data(), data, samples.size() * sizeof(int16_t));
+  } else {
+    // Another wave format: made into the mixer's once, here.
+    SDL_AudioCVT cvt{};
+    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 1, 22050) <
+        0) {
+      SDL_FreeWAV(data);
+      return false;
+    }
+    std::vector<Uint8> work(static_cast<size_t>(length) * static_cast<size_t>(cvt.len_mult));
+    std::memcpy(work.data(), data, length);
+    cvt.buf = work.data();
+    cvt.len = static_cast<int>(length);
+    if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
+      SDL_FreeWAV(data);
+      return false;
+    }
+    const int bytes = cvt.needed ? cvt.len_cvt : cvt.len;
+    samples.resize(static_cast<size_t>(bytes) / sizeof(int16_t));
+    std::memcpy(samples.data(), work.data(), samples.size() * sizeof(int16_t));
   }
-  held = chunk;
+  SDL_FreeWAV(data);
+  SDL_LockAudioDevice(audioDevice_);
+  mixer_.Stop(slot);
+  sounds_[static_cast<size_t>(slot)].swap(samples);
+  SDL_UnlockAudioDevice(audioDevice_);
   return true;
 }
 
 bool SdlPlatform::PlaySound(int slot, bool loop) {
   if (!audioUp_ || slot < 1 || slot > 21) return false;
-  Mix_Chunk* chunk = chunks_[static_cast<size_t>(slot)];
-  if (!chunk) return false;
-  // Playing on the slot's own channel cuts what it played: a restart.
-  return Mix_PlayChannel(slot, chunk, loop ? -1 : 0) == slot;
+  const std::vector<int16_t>& sound = sounds_[static_cast<size_t>(slot)];
+  if (sound.empty()) return false;
+  SDL_LockAudioDevice(audioDevice_);
+  mixer_.Play(slot, &sound, loop);
+  SDL_UnlockAudioDevice(audioDevice_);
+  return true;
 }
 
 bool SdlPlatform::StopSound(int slot) {
   if (!audioUp_ || slot < 1 || slot > 21) return false;
-  Mix_HaltChannel(slot);
+  SDL_LockAudioDevice(audioDevice_);
+  mixer_.Stop(slot);
+  SDL_UnlockAudioDevice(audioDevice_);
   return true;
 }
 
 void SdlPlatform::CloseAudio() {
-  if (!audioUp_) return;
-  Mix_HaltChannel(-1);
-  for (auto& chunk : chunks_) {
-    if (chunk) Mix_FreeChunk(chunk);
-    chunk = nullptr;
+  if (audioUp_) {
+    SDL_CloseAudioDevice(audioDevice_);
+    audioDevice_ = 0;
+    mixer_.StopAll();
+    for (auto& sound : sounds_) std::vector<int16_t>().swap(sound);
+    audioUp_ = false;
   }
-  Mix_CloseAudio();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  audioUp_ = false;
+  if (audioSubsystemUp_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  audioSubsystemUp_ = false;
 }
 
 PendingEvents SdlPlatform::PumpEvents() {

@@ -1,8 +1,8 @@
 // The product's platform: one window over SDL2, full screen or not, with
 // the back buffer stretched onto the largest 4:3 part of the window's own
 // surface (or, where a window has none, by the renderer), the keyboard and
-// mouse read from SDL's state, sound on SDL2_mixer with one channel per
-// slot.
+// mouse read from SDL's state, sound through SDL's own audio with one
+// voice per slot.
 #pragma once
 
 #include <array>
@@ -14,6 +14,7 @@
 #include "platform/click_latch.h"
 #include "platform/letterbox.h"
 #include "platform/posix_services.h"
+#include "platform/sound_mixer.h"
 #include "platform/stretch.h"
 
 struct SDL_Window;
@@ -21,7 +22,6 @@ struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Cursor;
 struct SDL_Surface;
-struct Mix_Chunk;
 
 namespace tavlo {
 
@@ -79,6 +79,7 @@ class SdlPlatform : public PosixServices,
   PictureRect PictureIn(int w, int h) const;
   bool PresentToWindowSurface(const Surface& backBuffer);
   bool PresentWithRenderer(const Surface& backBuffer);
+  static void MixInto(void* self, uint8_t* stream, int bytes);
 
   SdlDisplayOptions options_;
   bool fullscreen_ = true;
@@ -102,7 +103,10 @@ class SdlPlatform : public PosixServices,
   SDL_Cursor* hand_ = nullptr;
   bool pointerKnown_ = false;
   PointerImage pointer_ = PointerImage::Arrow;
-  std::array<Mix_Chunk*, 22> chunks_{};   // [1..21]
+  bool audioSubsystemUp_ = false;
+  uint32_t audioDevice_ = 0;
+  SoundMixer mixer_;                              // runs on SDL's audio thread
+  std::array<std::vector<int16_t>, 22> sounds_{};  // [1..21], 16-bit mono 22050 Hz
   std::array<uint8_t, 256> tapped_{};     // went down since the last keyboard read
   std::array<ButtonLatch, 4> buttons_{};  // left, right, middle, extra
   bool enterHeldForToggle_ = false;       // the Enter of Alt+Enter is no action key

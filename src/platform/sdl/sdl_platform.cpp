@@ -485,7 +485,8 @@ bool SdlPlatform::PresentToWindowSurface(const Surface& backBuffer) {
                : (format == SDL_PIXELFORMAT_RGB565 ? PixelKind::Rgb565 : PixelKind::Table16);
   if (SDL_MUSTLOCK(ws) && SDL_LockSurface(ws) != 0) return false;
   const RowSpan rows = StretchChangedRows(
-      stretch_, backBuffer, pic, static_cast<uint8_t*>(ws->pixels), ws->pitch, kind, lut_.data());
+      stretch_, backBuffer, pic, static_cast<uint8_t*>(ws->pixels), ws->pitch, kind, lut_.data(),
+      options_.scale);
   if (SDL_MUSTLOCK(ws)) SDL_UnlockSurface(ws);
   if (whole) return SDL_UpdateWindowSurface(window_) == 0;
   if (rows.last <= rows.first) return true;  // the same picture as last time

@@ -31,6 +31,7 @@ struct SdlDisplayOptions {
   bool window = false;  // a resizable window rather than the full screen
   int windowWidth = 640, windowHeight = 480;
   bool integerScale = false;  // the picture only in whole multiples of 640 x 480
+  ScaleMode scale = ScaleMode::Sharp;
 };
 
 class SdlPlatform : public PosixServices,

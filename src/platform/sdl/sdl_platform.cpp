@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 #include <dlfcn.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -206,6 +208,30 @@ SDL_Cursor* MakeHandCursor() {
   return SDL_CreateCursor(data, mask, 32, 32, kHandHotX, kHandHotY);
 }
 
+// The name of the render driver the user asked for, "" if none.
+std::string AskedRenderDriver() {
+  const char* asked = std::getenv("SDL_RENDER_DRIVER");
+  return asked ? asked : "";
+}
+
+// OpenGL drawn by the CPU (Mesa's llvmpipe and softpipe, and the like)
+// costs far more than the game's own stretch; such a renderer is not kept.
+bool SoftwareGl(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return true;
+  if (!(info.flags & SDL_RENDERER_ACCELERATED)) return true;
+  const std::string name = info.name ? info.name : "";
+  if (name.rfind("opengl", 0) != 0) return name == "software";
+  using GetString = const unsigned char* (*)(unsigned);
+  auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* text = get ? get(0x1F01 /* GL_RENDERER */) : nullptr;
+  if (!text) return true;
+  const std::string gl = reinterpret_cast<const char*>(text);
+  for (const char* soft : {"llvmpipe", "softpipe", "Software", "SWR", "swrast"})
+    if (gl.find(soft) != std::string::npos) return true;
+  return false;
+}
+
 }  // namespace
 
 const char* const kHandCursorRows[32] = {
@@ -326,8 +352,9 @@ bool SdlPlatform::OpenWindow(const std::string& caption, int width, int height) 
     SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
   }
   SDL_ShowWindow(window_);
-  bool ready = false;
-  if (SDL_Surface* ws = SDL_GetWindowSurface(window_)) {
+  bool ready = OpenRenderer();
+  SDL_Surface* ws = ready ? nullptr : SDL_GetWindowSurface(window_);
+  if (ws) {
     SDL_FillRect(ws, nullptr, SDL_MapRGB(ws->format, 0, 0, 0));
     ready = SDL_UpdateWindowSurface(window_) == 0;
   }
@@ -345,6 +372,37 @@ bool SdlPlatform::OpenWindow(const std::string& caption, int width, int height) 
   hand_ = MakeHandCursor();
   SDL_RaiseWindow(window_);
   return ready;
+}
+
+bool SdlPlatform::OpenRenderer() {
+  // Nearest scaling is the window surface's own, pixel for pixel; the
+  // graphics card is worth starting only to filter.
+  if (options_.scale == ScaleMode::Nearest) return false;
+  const std::string asked = AskedRenderDriver();
+  const bool named = !asked.empty();
+  if (!named) {
+    // Without a graphics driver, or on an X server that cannot render
+    // directly (Xvfb, a remote display), OpenGL would run on the CPU: not
+    // even tried, as loading it alone costs more memory than the game.
+    if (std::getenv("LIBGL_ALWAYS_SOFTWARE") || access("/dev/dri", F_OK) != 0) return false;
+    if (x11_ && !X11HasDirectRendering(window_)) return false;
+  }
+  // Whoever names a render driver gets that one, software or not.
+  renderer_ = SDL_CreateRenderer(window_, -1, named ? 0 : SDL_RENDERER_ACCELERATED);
+  if (!renderer_) return false;
+  SDL_RendererInfo info{};
+  const bool targets = SDL_GetRendererInfo(renderer_, &info) == 0 &&
+                       (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+  if (!targets || (!named && SoftwareGl(renderer_))) {
+    SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    return false;
+  }
+  useRenderer_ = true;
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderPresent(renderer_);
+  return true;
 }
 
 void SdlPlatform::SetFullscreen(bool fullscreen) {
@@ -392,8 +450,12 @@ bool SdlPlatform::RestoreDisplayMode() {
 
 void SdlPlatform::DestroyTexture() {
   if (texture_) SDL_DestroyTexture(texture_);
-  texture_ = nullptr;
+  if (prescaled_) SDL_DestroyTexture(prescaled_);
+  texture_ = prescaled_ = nullptr;
   textureW_ = textureH_ = 0;
+  prescaledW_ = prescaledH_ = 0;
+  textureRows_.clear();
+  stretch_.valid = false;
 }
 
 void SdlPlatform::CloseWindow() {
@@ -403,7 +465,7 @@ void SdlPlatform::CloseWindow() {
   pointerKnown_ = false;
   if (displayLost_) {
     // Every X call would fail now; what SDL holds goes with the process.
-    texture_ = nullptr;
+    texture_ = prescaled_ = nullptr;
     renderer_ = nullptr;
     window_ = nullptr;
     hand_ = arrow_ = nullptr;
@@ -497,28 +559,97 @@ bool SdlPlatform::PresentToWindowSurface(const Surface& backBuffer) {
 
 bool SdlPlatform::PresentWithRenderer(const Surface& backBuffer) {
   if (!renderer_) return false;
-  if (texture_ && (textureW_ != backBuffer.width || textureH_ != backBuffer.height))
-    DestroyTexture();
-  if (!texture_) {
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
-                                 backBuffer.width, backBuffer.height);
-    if (!texture_) return false;
-    textureW_ = backBuffer.width;
-    textureH_ = backBuffer.height;
-  }
-  if (SDL_UpdateTexture(texture_, nullptr, backBuffer.pixels.data(),
-                        backBuffer.width * static_cast<int>(sizeof(uint16_t))) != 0)
-    return false;
   // The output size is read anew every frame.
   int outW = 0, outH = 0;
   if (SDL_GetRendererOutputSize(renderer_, &outW, &outH) != 0 || outW <= 0 || outH <= 0)
     return false;
-  SDL_RenderSetViewport(renderer_, nullptr);
-  SDL_RenderClear(renderer_);
   const PictureRect pic = PictureIn(outW, outH);
+  if (pic.w <= 0 || pic.h <= 0) return false;
+  const int32_t sw = backBuffer.width, sh = backBuffer.height;
+  const ScaleMode mode = EffectiveScale(options_.scale, pic, sw, sh);
+  // Nearest: the picture is stretched here, exactly as on a window surface,
+  // and shown one to one. Otherwise the back buffer goes up as it is.
+  const bool nearest = mode == ScaleMode::Nearest;
+  const int32_t texW = nearest ? pic.w : sw, texH = nearest ? pic.h : sh;
+  const Uint32 texFormat = nearest ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB565;
+  if (texture_ && (textureW_ != texW || textureH_ != texH || textureFormat_ != texFormat))
+    DestroyTexture();
+  const bool whole = !texture_ || !(presented_ == pic);
+  if (!texture_) {
+    texture_ = SDL_CreateTexture(renderer_, texFormat, SDL_TEXTUREACCESS_STREAMING, texW, texH);
+    if (!texture_) return false;
+    textureW_ = texW;
+    textureH_ = texH;
+    textureFormat_ = texFormat;
+    SDL_SetTextureScaleMode(texture_, mode == ScaleMode::Linear ? SDL_ScaleModeLinear
+                                                                 : SDL_ScaleModeNearest);
+  }
+  RowSpan rows;
+  if (nearest) {
+    stretched_.resize(static_cast<size_t>(pic.w) * pic.h);
+    if (whole) stretch_.valid = false;
+    rows = StretchChangedRows(stretch_, backBuffer, {0, 0, pic.w, pic.h},
+                              reinterpret_cast<uint8_t*>(stretched_.data()), pic.w * 4,
+                              PixelKind::Xrgb8888, nullptr);
+    if (rows.last > rows.first) {
+      const SDL_Rect r{0, rows.first, pic.w, rows.last - rows.first};
+      if (SDL_UpdateTexture(texture_, &r, &stretched_[static_cast<size_t>(rows.first) * pic.w],
+                            pic.w * 4) != 0)
+        return false;
+    }
+  } else {
+    // Only the rows that changed go up.
+    textureRows_.resize(static_cast<size_t>(sh));
+    bool any = false;
+    for (int32_t y = 0; y < sh; ++y) {
+      uint64_t h = 0xCBF29CE484222325u;
+      const uint16_t* row = &backBuffer.pixels[static_cast<size_t>(y) * sw];
+      for (int32_t x = 0; x < sw; ++x) h = (h ^ row[x]) * 0x100000001B3u;
+      if (whole || h != textureRows_[static_cast<size_t>(y)]) {
+        if (!any) rows.first = y;
+        rows.last = y + 1;
+        any = true;
+      }
+      textureRows_[static_cast<size_t>(y)] = h;
+    }
+    if (any) {
+      const SDL_Rect r{0, rows.first, sw, rows.last - rows.first};
+      if (SDL_UpdateTexture(texture_, &r, &backBuffer.pixels[static_cast<size_t>(rows.first) * sw],
+                            sw * static_cast<int>(sizeof(uint16_t))) != 0)
+        return false;
+    }
+  }
+  if (!whole && rows.last <= rows.first) return true;  // the same picture as last time
+  SDL_Texture* shown = texture_;
+  if (mode == ScaleMode::Sharp) {
+    // The whole-number nearest prescale, into a texture filtered linearly
+    // onto the picture.
+    const Prescale k = PrescaleFor(pic, sw, sh);
+    if (prescaled_ && (prescaledW_ != sw * k.x || prescaledH_ != sh * k.y)) {
+      SDL_DestroyTexture(prescaled_);
+      prescaled_ = nullptr;
+    }
+    if (!prescaled_) {
+      prescaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                     SDL_TEXTUREACCESS_TARGET, sw * k.x, sh * k.y);
+      if (!prescaled_) return false;
+      prescaledW_ = sw * k.x;
+      prescaledH_ = sh * k.y;
+      SDL_SetTextureScaleMode(prescaled_, SDL_ScaleModeLinear);
+    }
+    if (SDL_SetRenderTarget(renderer_, prescaled_) != 0) return false;
+    const int copied = SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    if (copied != 0) return false;
+    shown = prescaled_;
+  }
+  SDL_RenderSetViewport(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
   const SDL_Rect dst{pic.x, pic.y, pic.w, pic.h};
-  if (SDL_RenderCopy(renderer_, texture_, nullptr, &dst) != 0) return false;
+  if (SDL_RenderCopy(renderer_, shown, nullptr, &dst) != 0) return false;
   SDL_RenderPresent(renderer_);
+  presented_ = pic;
   return true;
 }
 

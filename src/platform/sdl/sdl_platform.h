@@ -80,6 +80,9 @@ class SdlPlatform : public PosixServices,
   PictureRect PictureIn(int w, int h) const;
   bool PresentToWindowSurface(const Surface& backBuffer);
   bool PresentWithRenderer(const Surface& backBuffer);
+  // An accelerated renderer that scales on the graphics card, where one is
+  // worth having; false leaves the window surface.
+  bool OpenRenderer();
   static void MixInto(void* self, uint8_t* stream, int bytes);
 
   SdlDisplayOptions options_;
@@ -94,6 +97,12 @@ class SdlPlatform : public PosixServices,
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   int textureW_ = 0, textureH_ = 0;
+  uint32_t textureFormat_ = 0;
+  SDL_Texture* prescaled_ = nullptr;  // the render target of sharp scaling
+  int prescaledW_ = 0, prescaledH_ = 0;
+  std::vector<uint64_t> textureRows_;  // a hash of each row the texture holds
+  std::vector<uint32_t> stretched_;    // the nearest picture, for the texture
+  PictureRect presented_;              // the picture rectangle last drawn
   bool useRenderer_ = false;   // the window surface could not be had
   uint32_t lutFormat_ = 0;     // window pixel format the table is for
   std::vector<uint32_t> lut_;  // RGB565 -> window pixel

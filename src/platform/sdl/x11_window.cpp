@@ -32,6 +32,15 @@ bool IsX11Window(SDL_Window* window) {
   return X11Of(window, d, w);
 }
 
+bool X11HasDirectRendering(SDL_Window* window) {
+  Display* d = nullptr;
+  Window w = 0;
+  if (!X11Of(window, d, w)) return false;
+  int opcode = 0, event = 0, error = 0;
+  return XQueryExtension(d, "DRI3", &opcode, &event, &error) ||
+         XQueryExtension(d, "DRI2", &opcode, &event, &error);
+}
+
 void MarkFullscreenBeforeShowing(SDL_Window* window) {
   Display* d = nullptr;
   Window w = 0;

@@ -23,6 +23,10 @@ void MarkFullscreenBeforeShowing(SDL_Window* window);
 // manager (a no-op without one).
 void RequestFullscreenState(SDL_Window* window, bool fullscreen);
 
+// True when the X server offers direct rendering (DRI3 or DRI2): without
+// it, OpenGL there is drawn by the CPU.
+bool X11HasDirectRendering(SDL_Window* window);
+
 // From now on a broken connection to the display server sets *lost and the
 // program goes on; every later Xlib call on it returns at once. The flag
 // must outlive the connection.

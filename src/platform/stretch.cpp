@@ -54,65 +54,63 @@ const uint32_t* FilteredRow(StretchState& st, const Surface& back, int32_t sy) {
   return out;
 }
 
-RowSpan SmoothChangedRows(StretchState& st, const Surface& back, const PictureRect& pic,
-                          uint8_t* window, int32_t pitch, PixelKind kind, const uint32_t* table,
-                          ScaleMode mode) {
-  RowSpan span;
-  const int32_t sw = back.width, sh = back.height;
-  if (!st.valid || !(st.pic == pic) || st.srcW != sw || st.srcH != sh || st.mode != mode) {
-    st.valid = false;
-    st.pic = pic;
-    st.srcW = sw;
-    st.srcH = sh;
-    st.mode = mode;
-    const Prescale k = mode == ScaleMode::Sharp ? PrescaleFor(pic, sw, sh) : Prescale{};
-    st.xTaps = FilterTaps(sw, k.x, pic.w);
-    st.yTaps = FilterTaps(sh, k.y, pic.h);
-    st.shown.assign(static_cast<size_t>(sh), 0);
-    st.filtered.resize(static_cast<size_t>(pic.w) * 2);
-  }
-  st.changed.resize(static_cast<size_t>(sh));
-  for (int32_t sy = 0; sy < sh; ++sy) {
-    const uint64_t hash = RowHash(&back.pixels[static_cast<size_t>(sy) * sw], sw);
-    auto& shown = st.shown[static_cast<size_t>(sy)];
-    st.changed[static_cast<size_t>(sy)] = !st.valid || hash != shown;
-    shown = hash;
-  }
-  st.filteredRow[0] = st.filteredRow[1] = -1;
-  const int bpp = kind == PixelKind::Xrgb8888 || kind == PixelKind::Table32 ? 4 : 2;
-  uint8_t* dst = window + static_cast<size_t>(pic.y) * pitch + static_cast<size_t>(pic.x) * bpp;
-  bool any = false;
-  for (int32_t y = 0; y < pic.h; ++y) {
-    const Tap t = st.yTaps[static_cast<size_t>(y)];
-    if (!st.changed[static_cast<size_t>(t.a)] &&
-        !(t.w && st.changed[static_cast<size_t>(t.a + 1)]))
-      continue;
-    const uint32_t* a = FilteredRow(st, back, t.a);
-    const uint32_t* b = t.w ? FilteredRow(st, back, t.a + 1) : a;
-    uint8_t* out = dst + static_cast<size_t>(y) * pitch;
-    for (int32_t x = 0; x < pic.w; ++x) {
-      const uint32_t v = t.w ? Lerp(a[x], b[x], t.w) : a[x];
-      switch (kind) {
-        case PixelKind::Xrgb8888:
-          reinterpret_cast<uint32_t*>(out)[x] = v;
-          break;
-        case PixelKind::Table32:
-          reinterpret_cast<uint32_t*>(out)[x] = table[Rgb565Of(v)];
-          break;
-        case PixelKind::Rgb565:
-          reinterpret_cast<uint16_t*>(out)[x] = static_cast<uint16_t>(Rgb565Of(v));
-          break;
-        case PixelKind::Table16:
-          reinterpret_cast<uint16_t*>(out)[x] = static_cast<uint16_t>(table[Rgb565Of(v)]);
-          break;
-      }
+int BytesPerPixel(PixelKind kind) {
+  return kind == PixelKind::Xrgb8888 || kind == PixelKind::Table32 ? 4 : 2;
+}
+
+// The back-buffer row picture row y shows (nearest), or its first tap.
+int32_t SourceRow(const StretchState& st, int32_t y) {
+  return st.mode == ScaleMode::Nearest ? static_cast<int32_t>(int64_t{y} * st.srcH / st.pic.h)
+                                       : st.yTaps[static_cast<size_t>(y)].a;
+}
+
+// One picture row of the nearest picture.
+void DrawNearestRow(StretchState& st, const Surface& back, int32_t y, uint8_t* out, PixelKind kind,
+                    const uint32_t* table) {
+  const int32_t sw = back.width;
+  const uint16_t* src = &back.pixels[static_cast<size_t>(SourceRow(st, y)) * sw];
+  const int32_t* columns = st.columns.data();
+  if (BytesPerPixel(kind) == 4) {
+    // Convert the source row once, then spread it over the picture row.
+    st.row.resize(static_cast<size_t>(sw));
+    if (kind == PixelKind::Xrgb8888) {
+      for (int32_t sx = 0; sx < sw; ++sx) st.row[static_cast<size_t>(sx)] = XrgbOf565(src[sx]);
+    } else {
+      for (int32_t sx = 0; sx < sw; ++sx) st.row[static_cast<size_t>(sx)] = table[src[sx]];
     }
-    if (!any) span.first = y;
-    span.last = y + 1;
-    any = true;
+    auto* o = reinterpret_cast<uint32_t*>(out);
+    for (int32_t x = 0; x < st.pic.w; ++x) o[x] = st.row[static_cast<size_t>(columns[x])];
+  } else if (kind == PixelKind::Rgb565) {
+    auto* o = reinterpret_cast<uint16_t*>(out);
+    for (int32_t x = 0; x < st.pic.w; ++x) o[x] = src[columns[x]];
+  } else {
+    auto* o = reinterpret_cast<uint16_t*>(out);
+    for (int32_t x = 0; x < st.pic.w; ++x) o[x] = static_cast<uint16_t>(table[src[columns[x]]]);
   }
-  st.valid = true;
-  return span;
+}
+
+void DrawSmoothRow(StretchState& st, const Surface& back, int32_t y, uint8_t* out, PixelKind kind,
+                   const uint32_t* table) {
+  const Tap t = st.yTaps[static_cast<size_t>(y)];
+  const uint32_t* a = FilteredRow(st, back, t.a);
+  const uint32_t* b = t.w ? FilteredRow(st, back, t.a + 1) : a;
+  for (int32_t x = 0; x < st.pic.w; ++x) {
+    const uint32_t v = t.w ? Lerp(a[x], b[x], t.w) : a[x];
+    switch (kind) {
+      case PixelKind::Xrgb8888:
+        reinterpret_cast<uint32_t*>(out)[x] = v;
+        break;
+      case PixelKind::Table32:
+        reinterpret_cast<uint32_t*>(out)[x] = table[Rgb565Of(v)];
+        break;
+      case PixelKind::Rgb565:
+        reinterpret_cast<uint16_t*>(out)[x] = static_cast<uint16_t>(Rgb565Of(v));
+        break;
+      case PixelKind::Table16:
+        reinterpret_cast<uint16_t*>(out)[x] = static_cast<uint16_t>(table[Rgb565Of(v)]);
+        break;
+    }
+  }
 }
 
 }  // namespace
@@ -154,74 +152,94 @@ std::vector<Tap> FilterTaps(int32_t src, int32_t k, int32_t out) {
   return taps;
 }
 
-RowSpan StretchChangedRows(StretchState& st, const Surface& back, const PictureRect& pic,
-                           uint8_t* window, int32_t pitch, PixelKind kind, const uint32_t* table,
-                           ScaleMode mode) {
+RowSpan MarkChangedRows(StretchState& st, const Surface& back, const PictureRect& pic,
+                        ScaleMode mode) {
   RowSpan span;
   const int32_t sw = back.width, sh = back.height;
+  st.dirty.clear();
   if (pic.w <= 0 || pic.h <= 0 || sw <= 0 || sh <= 0) return span;
   mode = EffectiveScale(mode, pic, sw, sh);
-  if (mode != ScaleMode::Nearest)
-    return SmoothChangedRows(st, back, pic, window, pitch, kind, table, mode);
-  if (!st.valid || !(st.pic == pic) || st.srcW != sw || st.srcH != sh ||
-      st.mode != ScaleMode::Nearest) {
+  if (!st.valid || !(st.pic == pic) || st.srcW != sw || st.srcH != sh || st.mode != mode) {
     st.valid = false;
-    st.mode = ScaleMode::Nearest;
     st.pic = pic;
     st.srcW = sw;
     st.srcH = sh;
-    st.columns.resize(static_cast<size_t>(pic.w));
-    for (int32_t x = 0; x < pic.w; ++x)
-      st.columns[static_cast<size_t>(x)] = static_cast<int32_t>(int64_t{x} * sw / pic.w);
+    st.mode = mode;
+    st.columns.clear();
+    st.xTaps.clear();
+    st.yTaps.clear();
+    if (mode == ScaleMode::Nearest) {
+      st.columns.resize(static_cast<size_t>(pic.w));
+      for (int32_t x = 0; x < pic.w; ++x)
+        st.columns[static_cast<size_t>(x)] = static_cast<int32_t>(int64_t{x} * sw / pic.w);
+    } else {
+      const Prescale k = mode == ScaleMode::Sharp ? PrescaleFor(pic, sw, sh) : Prescale{};
+      st.xTaps = FilterTaps(sw, k.x, pic.w);
+      st.yTaps = FilterTaps(sh, k.y, pic.h);
+      st.filtered.resize(static_cast<size_t>(pic.w) * 2);
+    }
     st.shown.assign(static_cast<size_t>(sh), 0);
   }
-  const int bpp = kind == PixelKind::Xrgb8888 || kind == PixelKind::Table32 ? 4 : 2;
-  uint8_t* dst = window + static_cast<size_t>(pic.y) * pitch + static_cast<size_t>(pic.x) * bpp;
-  int32_t lastSource = -1;  // the back-buffer row the previous picture row showed
-  bool lastDrawn = false;
+  st.changed.resize(static_cast<size_t>(sh));
+  for (int32_t sy = 0; sy < sh; ++sy) {
+    const uint64_t hash = RowHash(&back.pixels[static_cast<size_t>(sy) * sw], sw);
+    uint64_t& shown = st.shown[static_cast<size_t>(sy)];
+    st.changed[static_cast<size_t>(sy)] = !st.valid || hash != shown;
+    shown = hash;
+  }
+  st.dirty.assign(static_cast<size_t>(pic.h), 0);
   bool any = false;
   for (int32_t y = 0; y < pic.h; ++y) {
-    const auto sy = static_cast<int32_t>(int64_t{y} * sh / pic.h);
-    const uint16_t* src = &back.pixels[static_cast<size_t>(sy) * sw];
-    uint8_t* out = dst + static_cast<size_t>(y) * pitch;
-    if (sy == lastSource) {
-      // Rows that repeat are copied whole.
-      if (lastDrawn) std::memcpy(out, out - pitch, static_cast<size_t>(pic.w) * bpp);
+    bool d = false;
+    if (mode == ScaleMode::Nearest) {
+      d = st.changed[static_cast<size_t>(SourceRow(st, y))] != 0;
     } else {
-      lastSource = sy;
-      const uint64_t hash = RowHash(src, sw);
-      lastDrawn = !st.valid || hash != st.shown[static_cast<size_t>(sy)];
-      if (lastDrawn) {
-        st.shown[static_cast<size_t>(sy)] = hash;
-        if (bpp == 4) {
-          // Convert the source row once, then spread it over the picture row.
-          st.row.resize(static_cast<size_t>(sw));
-          if (kind == PixelKind::Xrgb8888) {
-            for (int32_t sx = 0; sx < sw; ++sx)
-              st.row[static_cast<size_t>(sx)] = XrgbOf565(src[sx]);
-          } else {
-            for (int32_t sx = 0; sx < sw; ++sx) st.row[static_cast<size_t>(sx)] = table[src[sx]];
-          }
-          auto* o = reinterpret_cast<uint32_t*>(out);
-          for (int32_t x = 0; x < pic.w; ++x)
-            o[x] = st.row[static_cast<size_t>(st.columns[static_cast<size_t>(x)])];
-        } else if (kind == PixelKind::Rgb565) {
-          auto* o = reinterpret_cast<uint16_t*>(out);
-          for (int32_t x = 0; x < pic.w; ++x) o[x] = src[st.columns[static_cast<size_t>(x)]];
-        } else {
-          auto* o = reinterpret_cast<uint16_t*>(out);
-          for (int32_t x = 0; x < pic.w; ++x)
-            o[x] = static_cast<uint16_t>(table[src[st.columns[static_cast<size_t>(x)]]]);
-        }
-      }
+      const Tap t = st.yTaps[static_cast<size_t>(y)];
+      d = st.changed[static_cast<size_t>(t.a)] || (t.w && st.changed[static_cast<size_t>(t.a + 1)]);
     }
-    if (lastDrawn) {
-      if (!any) span.first = y;
-      span.last = y + 1;
-      any = true;
-    }
+    if (!d) continue;
+    st.dirty[static_cast<size_t>(y)] = 1;
+    if (!any) span.first = y;
+    span.last = y + 1;
+    any = true;
   }
   st.valid = true;
+  st.filteredRow[0] = st.filteredRow[1] = -1;
+  return span;
+}
+
+void DrawPictureRows(StretchState& st, const Surface& back, int32_t first, int32_t last,
+                     uint8_t* out, int32_t pitch, PixelKind kind, const uint32_t* table) {
+  const size_t rowBytes = static_cast<size_t>(st.pic.w) * BytesPerPixel(kind);
+  for (int32_t y = first; y < last; ++y) {
+    uint8_t* row = out + static_cast<size_t>(y - first) * pitch;
+    if (st.mode != ScaleMode::Nearest) {
+      DrawSmoothRow(st, back, y, row, kind, table);
+    } else if (y > first && SourceRow(st, y) == SourceRow(st, y - 1)) {
+      // A row that shows the same as the one above is copied whole.
+      std::memcpy(row, row - pitch, rowBytes);
+    } else {
+      DrawNearestRow(st, back, y, row, kind, table);
+    }
+  }
+}
+
+RowSpan StretchChangedRows(StretchState& st, const Surface& back, const PictureRect& pic,
+                           uint8_t* window, int32_t pitch, PixelKind kind, const uint32_t* table,
+                           ScaleMode mode) {
+  const RowSpan span = MarkChangedRows(st, back, pic, mode);
+  uint8_t* dst = window + static_cast<size_t>(pic.y) * pitch +
+                 static_cast<size_t>(pic.x) * static_cast<size_t>(BytesPerPixel(kind));
+  for (int32_t y = span.first; y < span.last;) {
+    if (!st.dirty[static_cast<size_t>(y)]) {
+      ++y;
+      continue;
+    }
+    int32_t end = y + 1;
+    while (end < span.last && st.dirty[static_cast<size_t>(end)]) ++end;
+    DrawPictureRows(st, back, y, end, dst + static_cast<size_t>(y) * pitch, pitch, kind, table);
+    y = end;
+  }
   return span;
 }
 

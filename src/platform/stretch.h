@@ -60,6 +60,7 @@ struct StretchState {
   ScaleMode mode = ScaleMode::Nearest;
   std::vector<Tap> xTaps, yTaps;
   std::vector<uint8_t> changed;    // per back-buffer row, this frame
+  std::vector<uint8_t> dirty;      // per picture row, this frame
   std::vector<uint32_t> filtered;  // two back-buffer rows filtered across
   int32_t filteredRow[2] = {-1, -1};
 };
@@ -75,6 +76,15 @@ struct RowSpan {
 RowSpan StretchChangedRows(StretchState& state, const Surface& back, const PictureRect& pic,
                            uint8_t* window, int32_t pitch, PixelKind kind, const uint32_t* table,
                            ScaleMode mode = ScaleMode::Nearest);
+
+// The two halves of StretchChangedRows, for a window drawn a strip at a
+// time: which picture rows must be drawn again (state.dirty, per picture
+// row; every row after a reset), then rows [first, last) drawn into `out`,
+// whose first row is picture row `first`.
+RowSpan MarkChangedRows(StretchState& state, const Surface& back, const PictureRect& pic,
+                        ScaleMode mode);
+void DrawPictureRows(StretchState& state, const Surface& back, int32_t first, int32_t last,
+                     uint8_t* out, int32_t pitch, PixelKind kind, const uint32_t* table);
 
 // The plain version: every picture pixel from its back-buffer pixel, as
 // XRGB8888, into a buffer of outW x outH.

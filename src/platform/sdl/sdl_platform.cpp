@@ -353,6 +353,13 @@ bool SdlPlatform::OpenWindow(const std::string& caption, int width, int height) 
   }
   SDL_ShowWindow(window_);
   bool ready = OpenRenderer();
+  if (!ready && x11_ && strips_.Open(window_)) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    strips_.FillBlack(0, 0, w, h);
+    strips_.Flush();
+    ready = true;
+  }
   SDL_Surface* ws = ready ? nullptr : SDL_GetWindowSurface(window_);
   if (ws) {
     SDL_FillRect(ws, nullptr, SDL_MapRGB(ws->format, 0, 0, 0));
@@ -467,12 +474,15 @@ void SdlPlatform::CloseWindow() {
     // Every X call would fail now; what SDL holds goes with the process.
     texture_ = prescaled_ = nullptr;
     renderer_ = nullptr;
+    strips_.Forget();
     window_ = nullptr;
     hand_ = arrow_ = nullptr;
     videoUp_ = false;
     return;
   }
   DestroyTexture();
+  strips_.Close();
+  stripsPic_ = {};
   if (renderer_) SDL_DestroyRenderer(renderer_);
   renderer_ = nullptr;
   useRenderer_ = false;
@@ -507,8 +517,43 @@ bool SdlPlatform::Present(const Surface& backBuffer, const Rect&) {
   if (!Usable() || backBuffer.width <= 0 || backBuffer.height <= 0) return false;
   if (backBuffer.pixels.size() < static_cast<size_t>(backBuffer.width) * backBuffer.height)
     return false;
+  if (strips_.IsOpen()) return PresentInStrips(backBuffer);
   if (!useRenderer_) return PresentToWindowSurface(backBuffer);
   return PresentWithRenderer(backBuffer);
+}
+
+bool SdlPlatform::PresentInStrips(const Surface& backBuffer) {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  const PictureRect pic = PictureIn(w, h);
+  if (pic.w <= 0 || pic.h <= 0) return false;
+  uint8_t* strip = strips_.Strip(pic.w);
+  if (!strip) return false;
+  if (!(stripsPic_ == pic)) {
+    // The bars, once per picture rectangle; the whole picture follows.
+    strips_.FillBlack(0, 0, w, pic.y);
+    strips_.FillBlack(0, pic.y + pic.h, w, h - pic.y - pic.h);
+    strips_.FillBlack(0, pic.y, pic.x, pic.h);
+    strips_.FillBlack(pic.x + pic.w, pic.y, w - pic.x - pic.w, pic.h);
+    stretch_.valid = false;
+    stripsPic_ = pic;
+  }
+  const RowSpan rows = MarkChangedRows(stretch_, backBuffer, pic, options_.scale);
+  const PixelKind kind = strips_.Kind();
+  for (int32_t y = rows.first; y < rows.last;) {
+    if (!stretch_.dirty[static_cast<size_t>(y)]) {
+      ++y;
+      continue;
+    }
+    int32_t end = y + 1;
+    while (end < rows.last && end - y < X11Strips::kRows && stretch_.dirty[static_cast<size_t>(end)])
+      ++end;
+    DrawPictureRows(stretch_, backBuffer, y, end, strip, strips_.Pitch(), kind, nullptr);
+    if (!strips_.Put(pic.x, pic.y + y, pic.w, end - y)) return false;
+    y = end;
+  }
+  strips_.Flush();
+  return true;
 }
 
 bool SdlPlatform::PresentToWindowSurface(const Surface& backBuffer) {
@@ -660,6 +705,7 @@ bool SdlPlatform::RestoreSurfaces() {
   lutFormat_ = 0;
   barsSurface_ = nullptr;
   stretch_.valid = false;
+  stripsPic_ = {};
   if (!renderer_) return true;
   // A reset renderer may have lost the texture: make it anew at the next
   // presentation.

@@ -14,6 +14,7 @@
 #include "platform/click_latch.h"
 #include "platform/letterbox.h"
 #include "platform/posix_services.h"
+#include "platform/sdl/x11_window.h"
 #include "platform/sound_mixer.h"
 #include "platform/stretch.h"
 
@@ -80,6 +81,7 @@ class SdlPlatform : public PosixServices,
   PictureRect PictureIn(int w, int h) const;
   bool PresentToWindowSurface(const Surface& backBuffer);
   bool PresentWithRenderer(const Surface& backBuffer);
+  bool PresentInStrips(const Surface& backBuffer);
   // An accelerated renderer that scales on the graphics card, where one is
   // worth having; false leaves the window surface.
   bool OpenRenderer();
@@ -109,6 +111,8 @@ class SdlPlatform : public PosixServices,
   StretchState stretch_;       // what the window surface shows
   PictureRect barsDrawn_;      // the picture whose black bars the surface has
   SDL_Surface* barsSurface_ = nullptr;
+  X11Strips strips_;      // the window's pixels, straight on X11
+  PictureRect stripsPic_;  // the picture whose bars the window has
   SDL_Cursor* arrow_ = nullptr;
   SDL_Cursor* hand_ = nullptr;
   bool pointerKnown_ = false;

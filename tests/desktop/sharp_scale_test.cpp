@@ -59,16 +59,16 @@ int MaxChannelDifference(const std::vector<uint32_t>& a, const std::vector<uint3
   int most = 0;
   for (size_t i = 0; i < a.size(); ++i)
     for (int shift : {0, 8, 16, 24})
-      most = std::max(
-          most, std::abs(static_cast<int>(a[i] >> shift & 255) - static_cast<int>(b[i] >> shift & 255)));
+      most = std::max(most, std::abs(static_cast<int>(a[i] >> shift & 255) -
+                                     static_cast<int>(b[i] >> shift & 255)));
   return most;
 }
 
 std::vector<uint32_t> Scaled(StretchState& st, const Surface& back, const PictureRect& pic,
                              int32_t w, int32_t h, ScaleMode mode, RowSpan* rows = nullptr) {
   std::vector<uint32_t> out(static_cast<size_t>(w) * h, 0);
-  const RowSpan r = StretchChangedRows(st, back, pic, reinterpret_cast<uint8_t*>(out.data()),
-                                       w * 4, PixelKind::Xrgb8888, nullptr, mode);
+  const RowSpan r = StretchChangedRows(st, back, pic, reinterpret_cast<uint8_t*>(out.data()), w * 4,
+                                       PixelKind::Xrgb8888, nullptr, mode);
   if (rows) *rows = r;
   return out;
 }
@@ -81,9 +81,9 @@ TEST(SharpScale, MatchesTheReferenceWithinRounding) {
     Prescale k;
   };
   const Case cases[] = {
-      {1920, 1080, false, ScaleMode::Sharp, {2, 2}},  {3840, 2160, false, ScaleMode::Sharp, {5, 5}},
-      {1920, 1080, true, ScaleMode::Sharp, {2, 2}},   {3840, 2160, true, ScaleMode::Sharp, {5, 5}},
-      {1024, 768, false, ScaleMode::Sharp, {2, 2}},   {1920, 1080, false, ScaleMode::Linear, {1, 1}},
+      {1920, 1080, false, ScaleMode::Sharp, {2, 2}}, {3840, 2160, false, ScaleMode::Sharp, {5, 5}},
+      {1920, 1080, true, ScaleMode::Sharp, {2, 2}},  {3840, 2160, true, ScaleMode::Sharp, {5, 5}},
+      {1024, 768, false, ScaleMode::Sharp, {2, 2}},  {1920, 1080, false, ScaleMode::Linear, {1, 1}},
       {640, 480, false, ScaleMode::Linear, {1, 1}},
   };
   for (const Case& c : cases) {
@@ -194,7 +194,8 @@ TEST(SharpScale, ThePointerMapsToTheCellShownUnderIt) {
         bool ownColour = false;
         for (int32_t dy = -1; dy <= 1 && !ownColour; ++dy)
           for (int32_t dx = -1; dx <= 1 && !ownColour; ++dx) {
-            const int32_t nx = std::clamp(bx + dx * 8, 0, 495), ny = std::clamp(by + dy * 8, 0, 383);
+            const int32_t nx = std::clamp(bx + dx * 8, 0, 495),
+                          ny = std::clamp(by + dy * 8, 0, 383);
             if (XrgbOf565(block(nx, ny)) == c) {
               ownColour = true;
               // Screen space is coarser than the picture: the pointer's

@@ -83,7 +83,8 @@ TEST(GameOptions, ChoosesTheScaling) {
 
 TEST(GameOptions, TheHelpListsEveryOption) {
   const std::string text = GameOptionsText();
-  for (const char* o : {"--fullscreen", "--window", "--integer-scale", "--scale=", "--help", "Alt+Enter"})
+  for (const char* o :
+       {"--fullscreen", "--window", "--integer-scale", "--scale=", "--help", "Alt+Enter"})
     EXPECT_NE(text.find(o), std::string::npos) << o;
 }
 

@@ -398,8 +398,8 @@ bool SdlPlatform::OpenRenderer() {
   renderer_ = SDL_CreateRenderer(window_, -1, named ? 0 : SDL_RENDERER_ACCELERATED);
   if (!renderer_) return false;
   SDL_RendererInfo info{};
-  const bool targets = SDL_GetRendererInfo(renderer_, &info) == 0 &&
-                       (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+  const bool targets =
+      SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
   if (!targets || (!named && SoftwareGl(renderer_))) {
     SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
@@ -546,7 +546,8 @@ bool SdlPlatform::PresentInStrips(const Surface& backBuffer) {
       continue;
     }
     int32_t end = y + 1;
-    while (end < rows.last && end - y < X11Strips::kRows && stretch_.dirty[static_cast<size_t>(end)])
+    while (end < rows.last && end - y < X11Strips::kRows &&
+           stretch_.dirty[static_cast<size_t>(end)])
       ++end;
     DrawPictureRows(stretch_, backBuffer, y, end, strip, strips_.Pitch(), kind, nullptr);
     if (!strips_.Put(pic.x, pic.y + y, pic.w, end - y)) return false;
@@ -591,9 +592,9 @@ bool SdlPlatform::PresentToWindowSurface(const Surface& backBuffer) {
                       : PixelKind::Table32)
                : (format == SDL_PIXELFORMAT_RGB565 ? PixelKind::Rgb565 : PixelKind::Table16);
   if (SDL_MUSTLOCK(ws) && SDL_LockSurface(ws) != 0) return false;
-  const RowSpan rows = StretchChangedRows(
-      stretch_, backBuffer, pic, static_cast<uint8_t*>(ws->pixels), ws->pitch, kind, lut_.data(),
-      options_.scale);
+  const RowSpan rows =
+      StretchChangedRows(stretch_, backBuffer, pic, static_cast<uint8_t*>(ws->pixels), ws->pitch,
+                         kind, lut_.data(), options_.scale);
   if (SDL_MUSTLOCK(ws)) SDL_UnlockSurface(ws);
   if (whole) return SDL_UpdateWindowSurface(window_) == 0;
   if (rows.last <= rows.first) return true;  // the same picture as last time
@@ -626,8 +627,8 @@ bool SdlPlatform::PresentWithRenderer(const Surface& backBuffer) {
     textureW_ = texW;
     textureH_ = texH;
     textureFormat_ = texFormat;
-    SDL_SetTextureScaleMode(texture_, mode == ScaleMode::Linear ? SDL_ScaleModeLinear
-                                                                 : SDL_ScaleModeNearest);
+    SDL_SetTextureScaleMode(texture_,
+                            mode == ScaleMode::Linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   }
   RowSpan rows;
   if (nearest) {
@@ -675,8 +676,8 @@ bool SdlPlatform::PresentWithRenderer(const Surface& backBuffer) {
       prescaled_ = nullptr;
     }
     if (!prescaled_) {
-      prescaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                     SDL_TEXTUREACCESS_TARGET, sw * k.x, sh * k.y);
+      prescaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                     sw * k.x, sh * k.y);
       if (!prescaled_) return false;
       prescaledW_ = sw * k.x;
       prescaledH_ = sh * k.y;

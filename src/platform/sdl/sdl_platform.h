@@ -105,13 +105,13 @@ class SdlPlatform : public PosixServices,
   std::vector<uint64_t> textureRows_;  // a hash of each row the texture holds
   std::vector<uint32_t> stretched_;    // the nearest picture, for the texture
   PictureRect presented_;              // the picture rectangle last drawn
-  bool useRenderer_ = false;   // the window surface could not be had
-  uint32_t lutFormat_ = 0;     // window pixel format the table is for
-  std::vector<uint32_t> lut_;  // RGB565 -> window pixel
-  StretchState stretch_;       // what the window surface shows
-  PictureRect barsDrawn_;      // the picture whose black bars the surface has
+  bool useRenderer_ = false;           // the window surface could not be had
+  uint32_t lutFormat_ = 0;             // window pixel format the table is for
+  std::vector<uint32_t> lut_;          // RGB565 -> window pixel
+  StretchState stretch_;               // what the window surface shows
+  PictureRect barsDrawn_;              // the picture whose black bars the surface has
   SDL_Surface* barsSurface_ = nullptr;
-  X11Strips strips_;      // the window's pixels, straight on X11
+  X11Strips strips_;       // the window's pixels, straight on X11
   PictureRect stripsPic_;  // the picture whose bars the window has
   SDL_Cursor* arrow_ = nullptr;
   SDL_Cursor* hand_ = nullptr;
@@ -119,11 +119,11 @@ class SdlPlatform : public PosixServices,
   PointerImage pointer_ = PointerImage::Arrow;
   bool audioSubsystemUp_ = false;
   uint32_t audioDevice_ = 0;
-  SoundMixer mixer_;                              // runs on SDL's audio thread
+  SoundMixer mixer_;                               // runs on SDL's audio thread
   std::array<std::vector<int16_t>, 22> sounds_{};  // [1..21], 16-bit mono 22050 Hz
-  std::array<uint8_t, 256> tapped_{};     // went down since the last keyboard read
-  std::array<ButtonLatch, 4> buttons_{};  // left, right, middle, extra
-  bool enterHeldForToggle_ = false;       // the Enter of Alt+Enter is no action key
+  std::array<uint8_t, 256> tapped_{};              // went down since the last keyboard read
+  std::array<ButtonLatch, 4> buttons_{};           // left, right, middle, extra
+  bool enterHeldForToggle_ = false;                // the Enter of Alt+Enter is no action key
   std::unique_ptr<TextRenderer> text_;
 };
 

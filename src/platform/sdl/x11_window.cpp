@@ -145,7 +145,8 @@ void X11Strips::FreeImage() {
 
 uint8_t* X11Strips::Strip(int width) {
   if (!display_ || width <= 0) return nullptr;
-  if (image_ && width == width_) return reinterpret_cast<uint8_t*>(static_cast<XImage*>(image_)->data);
+  if (image_ && width == width_)
+    return reinterpret_cast<uint8_t*>(static_cast<XImage*>(image_)->data);
   FreeImage();
   auto* d = static_cast<Display*>(display_);
   auto* visual = static_cast<Visual*>(visual_);
@@ -155,8 +156,8 @@ uint8_t* X11Strips::Strip(int width) {
     XImage* img = XShmCreateImage(d, visual, depth, ZPixmap, nullptr, info,
                                   static_cast<unsigned>(width), kRows);
     if (img) {
-      info->shmid = shmget(IPC_PRIVATE, static_cast<size_t>(img->bytes_per_line) * kRows,
-                           IPC_CREAT | 0600);
+      info->shmid =
+          shmget(IPC_PRIVATE, static_cast<size_t>(img->bytes_per_line) * kRows, IPC_CREAT | 0600);
       void* at = info->shmid >= 0 ? shmat(info->shmid, nullptr, 0) : reinterpret_cast<void*>(-1);
       if (at != reinterpret_cast<void*>(-1)) {
         info->shmaddr = img->data = static_cast<char*>(at);

@@ -75,9 +75,9 @@ class X11Strips {
   void* visual_ = nullptr;  // Visual*
   int depth_ = 0;
   PixelKind kind_ = PixelKind::Xrgb8888;
-  bool shm_ = false;     // the server shares memory with us
-  void* image_ = nullptr;  // XImage*
-  void* shmInfo_ = nullptr;  // XShmSegmentInfo*
+  bool shm_ = false;            // the server shares memory with us
+  void* image_ = nullptr;       // XImage*
+  void* shmInfo_ = nullptr;     // XShmSegmentInfo*
   std::vector<uint8_t> local_;  // the strip, where memory is not shared
   int width_ = 0, pitch_ = 0;
 };

@@ -44,12 +44,24 @@ const uint32_t* FilteredRow(StretchState& st, const Surface& back, int32_t sy) {
   if (st.filteredRow[slot] == sy) return out;
   st.filteredRow[slot] = sy;
   const uint16_t* src = &back.pixels[static_cast<size_t>(sy) * static_cast<size_t>(back.width)];
-  st.row.resize(static_cast<size_t>(back.width));
-  for (int32_t sx = 0; sx < back.width; ++sx) st.row[static_cast<size_t>(sx)] = XrgbOf565(src[sx]);
-  const uint32_t* row = st.row.data();
+  // One pixel more at the end, so that every tap can blend without a
+  // branch (a weight of 0 gives the pixel itself, exactly).
+  // The channels spread 16 bits apart, so that one multiply weighs all
+  // three.
+  const auto sw = static_cast<size_t>(back.width);
+  st.wide.resize(sw + 1);
+  uint64_t* wide = st.wide.data();
+  for (size_t sx = 0; sx < sw; ++sx) {
+    const uint64_t c = XrgbOf565(src[sx]);
+    wide[sx] = (c & 0xFF0000u) << 16 | (c & 0xFF00u) << 8 | (c & 0xFFu);
+  }
+  wide[sw] = wide[sw - 1];
+  const Tap* taps = st.xTaps.data();
   for (size_t x = 0; x < w; ++x) {
-    const Tap t = st.xTaps[x];
-    out[x] = t.w ? Lerp(row[t.a], row[t.a + 1], t.w) : row[t.a];
+    const Tap t = taps[x];
+    const uint64_t v = (wide[t.a] * (256 - t.w) + wide[t.a + 1] * t.w + 0x800080080u) >> 8;
+    out[x] = 0xFF000000u |
+             static_cast<uint32_t>((v >> 16 & 0xFF0000u) | (v >> 8 & 0xFF00u) | (v & 0xFFu));
   }
   return out;
 }
@@ -92,24 +104,31 @@ void DrawNearestRow(StretchState& st, const Surface& back, int32_t y, uint8_t* o
 void DrawSmoothRow(StretchState& st, const Surface& back, int32_t y, uint8_t* out, PixelKind kind,
                    const uint32_t* table) {
   const Tap t = st.yTaps[static_cast<size_t>(y)];
-  const uint32_t* a = FilteredRow(st, back, t.a);
-  const uint32_t* b = t.w ? FilteredRow(st, back, t.a + 1) : a;
-  for (int32_t x = 0; x < st.pic.w; ++x) {
-    const uint32_t v = t.w ? Lerp(a[x], b[x], t.w) : a[x];
-    switch (kind) {
-      case PixelKind::Xrgb8888:
-        reinterpret_cast<uint32_t*>(out)[x] = v;
-        break;
-      case PixelKind::Table32:
-        reinterpret_cast<uint32_t*>(out)[x] = table[Rgb565Of(v)];
-        break;
-      case PixelKind::Rgb565:
-        reinterpret_cast<uint16_t*>(out)[x] = static_cast<uint16_t>(Rgb565Of(v));
-        break;
-      case PixelKind::Table16:
-        reinterpret_cast<uint16_t*>(out)[x] = static_cast<uint16_t>(table[Rgb565Of(v)]);
-        break;
-    }
+  const auto w = static_cast<size_t>(st.pic.w);
+  const uint32_t* row = FilteredRow(st, back, t.a);
+  // Most picture rows lie inside one prescaled row: a copy, no blend.
+  if (t.w) {
+    const uint32_t* below = FilteredRow(st, back, t.a + 1);
+    st.blended.resize(w);
+    uint32_t* blend = st.blended.data();
+    for (size_t x = 0; x < w; ++x) blend[x] = Lerp(row[x], below[x], t.w);
+    row = blend;
+  }
+  switch (kind) {
+    case PixelKind::Xrgb8888:
+      std::memcpy(out, row, w * sizeof(uint32_t));
+      break;
+    case PixelKind::Table32:
+      for (size_t x = 0; x < w; ++x) reinterpret_cast<uint32_t*>(out)[x] = table[Rgb565Of(row[x])];
+      break;
+    case PixelKind::Rgb565:
+      for (size_t x = 0; x < w; ++x)
+        reinterpret_cast<uint16_t*>(out)[x] = static_cast<uint16_t>(Rgb565Of(row[x]));
+      break;
+    case PixelKind::Table16:
+      for (size_t x = 0; x < w; ++x)
+        reinterpret_cast<uint16_t*>(out)[x] = static_cast<uint16_t>(table[Rgb565Of(row[x])]);
+      break;
   }
 }
 

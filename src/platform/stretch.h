@@ -62,6 +62,8 @@ struct StretchState {
   std::vector<uint8_t> changed;    // per back-buffer row, this frame
   std::vector<uint8_t> dirty;      // per picture row, this frame
   std::vector<uint32_t> filtered;  // two back-buffer rows filtered across
+  std::vector<uint32_t> blended;   // a picture row between two of them
+  std::vector<uint64_t> wide;      // one back-buffer row, a channel per 16 bits
   int32_t filteredRow[2] = {-1, -1};
 };
 

@@ -1,8 +1,12 @@
 // The product's platform: one window over SDL2, full screen or not, with
-// the back buffer stretched onto the largest 4:3 part of the window's own
-// surface (or, where a window has none, by the renderer), the keyboard and
+// the back buffer scaled onto the largest 4:3 part of it, the keyboard and
 // mouse read from SDL's state, sound through SDL's own audio with one
 // voice per slot.
+//
+// The picture is scaled by the graphics card where an accelerated one is
+// there; otherwise by the CPU, into the window a strip at a time on X11 or
+// into the window's own surface elsewhere (and, where a window has no
+// surface, through whatever renderer SDL has).
 #pragma once
 
 #include <array>

@@ -1,8 +1,12 @@
 /* Preloaded into the game by game_bench.py: writes the CLOCK_MONOTONIC time
  * of the first presentation that shows anything but black to the file named
- * by TAVLO_FIRST_FRAME, then stays out of the way. */
+ * by TAVLO_FIRST_FRAME, then stays out of the way. The picture reaches the
+ * window through SDL's window surface, its renderer, or straight through
+ * Xlib's images. */
 #define _GNU_SOURCE
 #include <SDL.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XShm.h>
 #include <dlfcn.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -68,4 +72,29 @@ void SDL_RenderPresent(SDL_Renderer* renderer) {
       Report();
   }
   real(renderer);
+}
+
+static void CheckImage(XImage* image, int x, int y, unsigned w, unsigned h) {
+  // Not the pointer's bitmaps: only pictures of at least 16 bits, 64 wide.
+  if (reported || !image || !image->data || image->bits_per_pixel < 16 || w < 64 || h < 1) return;
+  const char* at = image->data + (size_t)y * image->bytes_per_line +
+                   (size_t)x * (image->bits_per_pixel / 8);
+  if (Lit(at, image->bytes_per_line, (int)w, (int)h, image->bits_per_pixel / 8)) Report();
+}
+
+Bool XShmPutImage(Display* d, Drawable dr, GC gc, XImage* image, int sx, int sy, int dx, int dy,
+                  unsigned w, unsigned h, Bool send) {
+  static Bool (*real)(Display*, Drawable, GC, XImage*, int, int, int, int, unsigned, unsigned,
+                      Bool);
+  if (!real) real = dlsym(RTLD_NEXT, "XShmPutImage");
+  CheckImage(image, sx, sy, w, h);
+  return real(d, dr, gc, image, sx, sy, dx, dy, w, h, send);
+}
+
+int XPutImage(Display* d, Drawable dr, GC gc, XImage* image, int sx, int sy, int dx, int dy,
+              unsigned w, unsigned h) {
+  static int (*real)(Display*, Drawable, GC, XImage*, int, int, int, int, unsigned, unsigned);
+  if (!real) real = dlsym(RTLD_NEXT, "XPutImage");
+  CheckImage(image, sx, sy, w, h);
+  return real(d, dr, gc, image, sx, sy, dx, dy, w, h);
 }

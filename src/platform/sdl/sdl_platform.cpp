@@ -368,6 +368,12 @@ bool SdlPlatform::OpenWindow(const std::string& caption, int width, int height) 
   if (!ready) {
     useRenderer_ = true;
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    SDL_RendererInfo info{};
+    // Without render targets there is no prescale: linear is the nearest
+    // thing to sharp.
+    if (renderer_ && options_.scale == ScaleMode::Sharp &&
+        (SDL_GetRendererInfo(renderer_, &info) != 0 || !(info.flags & SDL_RENDERER_TARGETTEXTURE)))
+      options_.scale = ScaleMode::Linear;
     if (renderer_) {
       SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
       SDL_RenderClear(renderer_);

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tavlo {
 
 namespace {
@@ -57,9 +61,31 @@ const uint32_t* FilteredRow(StretchState& st, const Surface& back, int32_t sy) {
   }
   wide[sw] = wide[sw - 1];
   const Tap* taps = st.xTaps.data();
-  for (size_t x = 0; x < w; ++x) {
+  size_t x = 0;
+#if defined(__SSE2__)
+  // Two pixels at a time, a channel per 16-bit lane: every product stays
+  // below 65536.
+  const __m128i round = _mm_set1_epi16(128), whole = _mm_set1_epi16(256);
+  const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  auto lanes = [wide](int32_t i) {
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(wide + i));
+  };
+  for (; x + 2 <= w; x += 2) {
+    const Tap t0 = taps[x], t1 = taps[x + 1];
+    const __m128i a = _mm_unpacklo_epi64(lanes(t0.a), lanes(t1.a));
+    const __m128i b = _mm_unpacklo_epi64(lanes(t0.a + 1), lanes(t1.a + 1));
+    const __m128i wb = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<int16_t>(t0.w)),
+                                          _mm_set1_epi16(static_cast<int16_t>(t1.w)));
+    const __m128i wa = _mm_sub_epi16(whole, wb);
+    __m128i v = _mm_add_epi16(_mm_mullo_epi16(a, wa), _mm_mullo_epi16(b, wb));
+    v = _mm_srli_epi16(_mm_add_epi16(v, round), 8);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x),
+                     _mm_or_si128(_mm_packus_epi16(v, v), opaque));
+  }
+#endif
+  for (; x < w; ++x) {
     const Tap t = taps[x];
-    const uint64_t v = (wide[t.a] * (256 - t.w) + wide[t.a + 1] * t.w + 0x800080080u) >> 8;
+    const uint64_t v = (wide[t.a] * (256 - t.w) + wide[t.a + 1] * t.w + 0x0000008000800080u) >> 8;
     out[x] = 0xFF000000u |
              static_cast<uint32_t>((v >> 16 & 0xFF0000u) | (v >> 8 & 0xFF00u) | (v & 0xFFu));
   }

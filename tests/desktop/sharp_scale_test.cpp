@@ -100,11 +100,14 @@ TEST(SharpScale, MatchesTheReferenceWithinRounding) {
     EXPECT_EQ(rows.last, pic.h);
     const std::vector<uint32_t> want = Reference(back, pic, c.w, c.h, c.k);
     EXPECT_LE(MaxChannelDifference(got, want), 2) << c.w << "x" << c.h;
-    // Within rounding, and without a bias one way.
-    double sum = 0;
-    for (size_t i = 0; i < got.size(); ++i)
-      sum += static_cast<int>(got[i] & 255) - static_cast<int>(want[i] & 255);
-    EXPECT_LT(std::abs(sum / static_cast<double>(got.size())), 0.25) << c.w << "x" << c.h;
+    // Within rounding, and without a bias one way in any channel.
+    for (int shift : {0, 8, 16}) {
+      double sum = 0;
+      for (size_t i = 0; i < got.size(); ++i)
+        sum += static_cast<int>(got[i] >> shift & 255) - static_cast<int>(want[i] >> shift & 255);
+      EXPECT_LT(std::abs(sum / static_cast<double>(got.size())), 0.1)
+          << c.w << "x" << c.h << " channel at bit " << shift;
+    }
   }
 }
 

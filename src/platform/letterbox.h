@@ -11,6 +11,13 @@ namespace tavlo {
 constexpr int32_t kPictureSpaceWidth = 640;
 constexpr int32_t kPictureSpaceHeight = 480;
 
+// How the picture is scaled into its rectangle.
+enum class ScaleMode {
+  Sharp,    // whole-number nearest prescale, then linear
+  Nearest,  // nearest neighbour all the way
+  Linear,   // linear from the back buffer itself
+};
+
 // A rectangle of output pixels: top-left and size.
 struct PictureRect {
   int32_t x = 0, y = 0, w = 0, h = 0;

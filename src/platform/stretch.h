@@ -1,7 +1,12 @@
-// The presentation's stretch: the 16-bit back buffer scaled, nearest
-// neighbour, into the picture rectangle of a window's pixels. Only rows that
-// changed since the last presentation are converted again; a frame where
-// only the scrolling message moved costs a few rows, not the whole screen.
+// The presentation's stretch: the 16-bit back buffer scaled into the
+// picture rectangle of a window's pixels. Only rows that changed since the
+// last presentation are converted again; a frame where only the scrolling
+// message moved costs a few rows, not the whole screen.
+//
+// Sharp scaling is what a graphics card does with a whole-number
+// nearest-neighbour prescale followed by linear filtering: strokes stay
+// even and edges crisp at any ratio. Here it is done in one separable pass,
+// since the prescaled picture's neighbours are mostly the same pixel.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +25,28 @@ enum class PixelKind {
   Table16,   // other 16-bit formats, through the table
 };
 
+// The whole-number prescale of sharp scaling, per axis (at least 1).
+struct Prescale {
+  int32_t x = 1, y = 1;
+};
+Prescale PrescaleFor(const PictureRect& pic, int32_t srcW, int32_t srcH);
+
+// The mode actually drawn: sharp scaling of a picture less than twice the
+// back buffer's height would be plain linear filtering, a blur; such
+// pictures (640 x 480 among them) are drawn nearest.
+ScaleMode EffectiveScale(ScaleMode mode, const PictureRect& pic, int32_t srcW, int32_t srcH);
+
+// One output column's (or row's) source: pixel `a`, blended with a + 1 by
+// weight w / 256.
+struct Tap {
+  int32_t a = 0;
+  uint32_t w = 0;
+};
+// The taps of linear filtering from `prescaled` (a whole-number multiple
+// `k` of a source `src` long) onto `out` pixels, sampling at pixel centres
+// as a graphics card does, the edges clamped.
+std::vector<Tap> FilterTaps(int32_t src, int32_t k, int32_t out);
+
 struct StretchState {
   // A hash of each back-buffer row as last presented: a few kilobytes where
   // a copy of the buffer would take as much again as the buffer.
@@ -29,6 +56,15 @@ struct StretchState {
   int32_t srcW = 0, srcH = 0;
   std::vector<int32_t> columns;  // picture x -> back-buffer x
   std::vector<uint32_t> row;     // one back-buffer row in the window's format
+  // The smooth modes.
+  ScaleMode mode = ScaleMode::Nearest;
+  std::vector<Tap> xTaps, yTaps;
+  std::vector<uint8_t> changed;    // per back-buffer row, this frame
+  std::vector<uint8_t> dirty;      // per picture row, this frame
+  std::vector<uint32_t> filtered;  // two back-buffer rows filtered across
+  std::vector<uint32_t> blended;   // a picture row between two of them
+  std::vector<uint64_t> wide;      // one back-buffer row, a channel per 16 bits
+  int32_t filteredRow[2] = {-1, -1};
 };
 
 // Rows [first, last) of the picture that were written; empty when nothing
@@ -40,7 +76,17 @@ struct RowSpan {
 // `window` points at the window's top-left pixel, `pitch` bytes a row. The
 // table maps RGB565 to window pixels for the Table kinds (65536 entries).
 RowSpan StretchChangedRows(StretchState& state, const Surface& back, const PictureRect& pic,
-                           uint8_t* window, int32_t pitch, PixelKind kind, const uint32_t* table);
+                           uint8_t* window, int32_t pitch, PixelKind kind, const uint32_t* table,
+                           ScaleMode mode = ScaleMode::Nearest);
+
+// The two halves of StretchChangedRows, for a window drawn a strip at a
+// time: which picture rows must be drawn again (state.dirty, per picture
+// row; every row after a reset), then rows [first, last) drawn into `out`,
+// whose first row is picture row `first`.
+RowSpan MarkChangedRows(StretchState& state, const Surface& back, const PictureRect& pic,
+                        ScaleMode mode);
+void DrawPictureRows(StretchState& state, const Surface& back, int32_t first, int32_t last,
+                     uint8_t* out, int32_t pitch, PixelKind kind, const uint32_t* table);
 
 // The plain version: every picture pixel from its back-buffer pixel, as
 // XRGB8888, into a buffer of outW x outH.

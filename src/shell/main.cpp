@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
   const tavlo::GameOptions& o = parsed.options;
   // The platform outlives the game, which holds references to its services.
   auto platform = std::make_unique<tavlo::SdlPlatform>(
-      tavlo::SdlDisplayOptions{o.window, o.windowWidth, o.windowHeight, o.integerScale});
+      tavlo::SdlDisplayOptions{o.window, o.windowWidth, o.windowHeight, o.integerScale, o.scale});
 
   const std::string program = platform->ProgramFolder();
   std::string home = Env("HOME");

@@ -41,6 +41,19 @@ OptionsResult ParseGameOptions(const std::vector<std::string>& args) {
       o.window = false;
     } else if (a == "--integer-scale") {
       o.integerScale = true;
+    } else if (a.rfind("--scale=", 0) == 0) {
+      const std::string how = a.substr(8);
+      if (how == "sharp") {
+        o.scale = ScaleMode::Sharp;
+      } else if (how == "nearest") {
+        o.scale = ScaleMode::Nearest;
+      } else if (how == "linear") {
+        o.scale = ScaleMode::Linear;
+      } else {
+        r.ok = false;
+        r.error = "bad scaling '" + how + "' (give sharp, nearest or linear)";
+        return r;
+      }
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else {
@@ -57,6 +70,7 @@ std::string GameOptionsText() {
          "  --fullscreen       fill the screen (the default)\n"
          "  --window[=WxH]     play in a resizable window, 640x480 unless a size is given\n"
          "  --integer-scale    show the picture only in whole multiples of 640x480\n"
+         "  --scale=HOW        sharp (the default: crisp and even), nearest or linear\n"
          "  -h, --help         show this help and the files the game uses\n"
          "Alt+Enter switches between the window and the full screen while playing.\n";
 }

@@ -5,12 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/letterbox.h"
+
 namespace tavlo {
 
 struct GameOptions {
   bool window = false;  // a resizable window instead of the full screen
   int32_t windowWidth = 640, windowHeight = 480;
   bool integerScale = false;  // the picture only in whole multiples of 640 x 480
+  ScaleMode scale = ScaleMode::Sharp;
   bool help = false;
 };
 

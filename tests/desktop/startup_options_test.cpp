@@ -56,9 +56,35 @@ TEST(GameOptions, ParsesTheCommandLine) {
   EXPECT_NE(ParseGameOptions({"--bogus"}).error.find("--bogus"), std::string::npos);
 }
 
+TEST(GameOptions, ChoosesTheScaling) {
+  struct Case {
+    std::vector<std::string> args;
+    bool ok;
+    ScaleMode scale;
+  };
+  const Case cases[] = {
+      {{}, true, ScaleMode::Sharp},
+      {{"--scale=nearest"}, true, ScaleMode::Nearest},
+      {{"--scale=linear", "--integer-scale"}, true, ScaleMode::Linear},
+      {{"--scale=nearest", "--scale=sharp"}, true, ScaleMode::Sharp},
+      {{"--scale=blurry"}, false, ScaleMode::Sharp},
+      {{"--scale="}, false, ScaleMode::Sharp},
+      {{"--scale"}, false, ScaleMode::Sharp},
+  };
+  for (const Case& c : cases) {
+    const OptionsResult r = ParseGameOptions(c.args);
+    EXPECT_EQ(r.ok, c.ok) << (c.args.empty() ? "" : c.args[0]);
+    if (c.ok) {
+      EXPECT_EQ(r.options.scale, c.scale) << (c.args.empty() ? "" : c.args[0]);
+    }
+  }
+  EXPECT_NE(ParseGameOptions({"--scale=blurry"}).error.find("blurry"), std::string::npos);
+}
+
 TEST(GameOptions, TheHelpListsEveryOption) {
   const std::string text = GameOptionsText();
-  for (const char* o : {"--fullscreen", "--window", "--integer-scale", "--help", "Alt+Enter"})
+  for (const char* o :
+       {"--fullscreen", "--window", "--integer-scale", "--scale=", "--help", "Alt+Enter"})
     EXPECT_NE(text.find(o), std::string::npos) << o;
 }
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """End-to-end scenarios for the desktop: the picture's shape on screens of
-other sizes, with and without a window manager (openbox), the window and
+other sizes, the scalings, with and without a window manager (openbox), the window and
 Alt+Enter, quick clicks, no display, a display that goes away, and the
 installed game. Run like e2e.py: desktop.py --game DIR --bin DIR SCENARIO."""
 
@@ -570,7 +570,57 @@ def scenario_deb(args):
         shutil.rmtree(scratch, ignore_errors=True)
 
 
+def scenario_scaling(args):
+    """The same picture whichever way it is scaled: by the CPU into the
+    window, or by SDL's renderer (its software one here, which runs the
+    texture and render-target path of a graphics card). Sharp differs from
+    nearest on a large screen and not on a 640x480 one."""
+    def top(size, options=(), renderer=None):
+        display = Display(size, False)
+        DISPLAYS.append(display)
+        folder = GameFolder(args.game, args.bin)
+        env = display.env()
+        if renderer:
+            env["SDL_RENDER_DRIVER"] = renderer
+        try:
+            game = Game(folder.file("tavlo"), display, options, env)
+            game.wait_window()
+            shot = display.screenshot()
+            game.key("Escape")
+            game.wait_exit()
+        finally:
+            folder.remove()
+            display.close()
+        # The title panel, above the scrolling message: the same in every
+        # run.
+        w, h = display.width, display.height
+        rows = h * 95 // 480
+        return [shot[y * w * 3:(y + 1) * w * 3] for y in range(rows)]
+
+    def off(a, b, tolerance):
+        """Channels further apart than the tolerance."""
+        return sum(1 for ra, rb in zip(a, b) for i in range(len(ra))
+                   if abs(ra[i] - rb[i]) > tolerance)
+
+    cpu = top("1920x1080x24")
+    sdl = top("1920x1080x24", renderer="software")
+    channels = sum(len(r) for r in cpu)
+    bad = off(cpu, sdl, 3)
+    check(bad * 1000 < channels, f"1920x1080: SDL's renderer gives the CPU's sharp picture within "
+                                 f"rounding ({bad} of {channels} channels off by more than 3)")
+    nearest = top("1920x1080x24", ["--scale=nearest"])
+    check(off(cpu, nearest, 3) * 20 > channels,
+          "1920x1080: sharp scaling is not nearest scaling")
+    small = top("640x480x24")
+    check(off(small, top("640x480x24", ["--scale=nearest"]), 0) == 0,
+          "640x480: sharp scaling is nearest, pixel for pixel")
+    # There the renderer shows the CPU's nearest picture one to one.
+    check(off(small, top("640x480x24", renderer="software"), 0) == 0,
+          "640x480: SDL's renderer gives the same picture, pixel for pixel")
+
+
 SCENARIOS = {
+    "scaling": scenario_scaling,
     "shape": scenario_shape,
     "window": scenario_window,
     "quick-clicks": scenario_quick_clicks,

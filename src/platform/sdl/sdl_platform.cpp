@@ -2,9 +2,10 @@
 #include "platform/sdl/sdl_platform.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <dlfcn.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "platform/entry_limits.h"
 #include "platform/sdl/decode.h"
 #include "platform/sdl/x11_window.h"
+#include "platform/sound_mixer.h"
 
 namespace tavlo {
 
@@ -208,6 +210,30 @@ SDL_Cursor* MakeHandCursor() {
   return SDL_CreateCursor(data, mask, 32, 32, kHandHotX, kHandHotY);
 }
 
+// The name of the render driver the user asked for, "" if none.
+std::string AskedRenderDriver() {
+  const char* asked = std::getenv("SDL_RENDER_DRIVER");
+  return asked ? asked : "";
+}
+
+// OpenGL drawn by the CPU (Mesa's llvmpipe and softpipe, and the like)
+// costs far more than the game's own stretch; such a renderer is not kept.
+bool SoftwareGl(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return true;
+  if (!(info.flags & SDL_RENDERER_ACCELERATED)) return true;
+  const std::string name = info.name ? info.name : "";
+  if (name.rfind("opengl", 0) != 0) return name == "software";
+  using GetString = const unsigned char* (*)(unsigned);
+  auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* text = get ? get(0x1F01 /* GL_RENDERER */) : nullptr;
+  if (!text) return true;
+  const std::string gl = reinterpret_cast<const char*>(text);
+  for (const char* soft : {"llvmpipe", "softpipe", "Software", "SWR", "swrast"})
+    if (gl.find(soft) != std::string::npos) return true;
+  return false;
+}
+
 }  // namespace
 
 const char* const kHandCursorRows[32] = {
@@ -341,14 +367,28 @@ bool SdlPlatform::OpenWindow(const std::string& caption, int width, int height) 
     SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
   }
   SDL_ShowWindow(window_);
-  bool ready = false;
-  if (SDL_Surface* ws = SDL_GetWindowSurface(window_)) {
+  bool ready = OpenRenderer();
+  if (!ready && x11_ && strips_.Open(window_)) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    strips_.FillBlack(0, 0, w, h);
+    strips_.Flush();
+    ready = true;
+  }
+  SDL_Surface* ws = ready ? nullptr : SDL_GetWindowSurface(window_);
+  if (ws) {
     SDL_FillRect(ws, nullptr, SDL_MapRGB(ws->format, 0, 0, 0));
     ready = SDL_UpdateWindowSurface(window_) == 0;
   }
   if (!ready) {
     useRenderer_ = true;
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    SDL_RendererInfo info{};
+    // Without render targets there is no prescale: linear is the nearest
+    // thing to sharp.
+    if (renderer_ && options_.scale == ScaleMode::Sharp &&
+        (SDL_GetRendererInfo(renderer_, &info) != 0 || !(info.flags & SDL_RENDERER_TARGETTEXTURE)))
+      options_.scale = ScaleMode::Linear;
     if (renderer_) {
       SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
       SDL_RenderClear(renderer_);
@@ -360,6 +400,37 @@ bool SdlPlatform::OpenWindow(const std::string& caption, int width, int height) 
   hand_ = MakeHandCursor();
   SDL_RaiseWindow(window_);
   return ready;
+}
+
+bool SdlPlatform::OpenRenderer() {
+  // Nearest scaling is the window surface's own, pixel for pixel; the
+  // graphics card is worth starting only to filter.
+  if (options_.scale == ScaleMode::Nearest) return false;
+  const std::string asked = AskedRenderDriver();
+  const bool named = !asked.empty();
+  if (!named) {
+    // Without a graphics driver, or on an X server that cannot render
+    // directly (Xvfb, a remote display), OpenGL would run on the CPU: not
+    // even tried, as loading it alone costs more memory than the game.
+    if (std::getenv("LIBGL_ALWAYS_SOFTWARE") || access("/dev/dri", F_OK) != 0) return false;
+    if (x11_ && !X11HasDirectRendering(window_)) return false;
+  }
+  // Whoever names a render driver gets that one, software or not.
+  renderer_ = SDL_CreateRenderer(window_, -1, named ? 0 : SDL_RENDERER_ACCELERATED);
+  if (!renderer_) return false;
+  SDL_RendererInfo info{};
+  const bool targets =
+      SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+  if (!targets || (!named && SoftwareGl(renderer_))) {
+    SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    return false;
+  }
+  useRenderer_ = true;
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderPresent(renderer_);
+  return true;
 }
 
 void SdlPlatform::SetFullscreen(bool fullscreen) {
@@ -407,8 +478,12 @@ bool SdlPlatform::RestoreDisplayMode() {
 
 void SdlPlatform::DestroyTexture() {
   if (texture_) SDL_DestroyTexture(texture_);
-  texture_ = nullptr;
+  if (prescaled_) SDL_DestroyTexture(prescaled_);
+  texture_ = prescaled_ = nullptr;
   textureW_ = textureH_ = 0;
+  prescaledW_ = prescaledH_ = 0;
+  textureRows_.clear();
+  stretch_.valid = false;
 }
 
 void SdlPlatform::CloseWindow() {
@@ -419,14 +494,17 @@ void SdlPlatform::CloseWindow() {
   if (displayLost_ || windowGone_) {
     // Every X call would fail now (on the window, when only it is gone);
     // what SDL holds goes with the process.
-    texture_ = nullptr;
+    texture_ = prescaled_ = nullptr;
     renderer_ = nullptr;
+    strips_.Forget();
     window_ = nullptr;
     hand_ = arrow_ = nullptr;
     videoUp_ = false;
     return;
   }
   DestroyTexture();
+  strips_.Close();
+  stripsPic_ = {};
   if (renderer_) SDL_DestroyRenderer(renderer_);
   renderer_ = nullptr;
   useRenderer_ = false;
@@ -461,8 +539,44 @@ bool SdlPlatform::Present(const Surface& backBuffer, const Rect&) {
   if (!Usable() || backBuffer.width <= 0 || backBuffer.height <= 0) return false;
   if (backBuffer.pixels.size() < static_cast<size_t>(backBuffer.width) * backBuffer.height)
     return false;
+  if (strips_.IsOpen()) return PresentInStrips(backBuffer);
   if (!useRenderer_) return PresentToWindowSurface(backBuffer);
   return PresentWithRenderer(backBuffer);
+}
+
+bool SdlPlatform::PresentInStrips(const Surface& backBuffer) {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  const PictureRect pic = PictureIn(w, h);
+  if (pic.w <= 0 || pic.h <= 0) return false;
+  uint8_t* strip = strips_.Strip(pic.w);
+  if (!strip) return false;
+  if (!(stripsPic_ == pic)) {
+    // The bars, once per picture rectangle; the whole picture follows.
+    strips_.FillBlack(0, 0, w, pic.y);
+    strips_.FillBlack(0, pic.y + pic.h, w, h - pic.y - pic.h);
+    strips_.FillBlack(0, pic.y, pic.x, pic.h);
+    strips_.FillBlack(pic.x + pic.w, pic.y, w - pic.x - pic.w, pic.h);
+    stretch_.valid = false;
+    stripsPic_ = pic;
+  }
+  const RowSpan rows = MarkChangedRows(stretch_, backBuffer, pic, options_.scale);
+  const PixelKind kind = strips_.Kind();
+  for (int32_t y = rows.first; y < rows.last;) {
+    if (!stretch_.dirty[static_cast<size_t>(y)]) {
+      ++y;
+      continue;
+    }
+    int32_t end = y + 1;
+    while (end < rows.last && end - y < X11Strips::kRows &&
+           stretch_.dirty[static_cast<size_t>(end)])
+      ++end;
+    DrawPictureRows(stretch_, backBuffer, y, end, strip, strips_.Pitch(), kind, nullptr);
+    if (!strips_.Put(pic.x, pic.y + y, pic.w, end - y)) return false;
+    y = end;
+  }
+  strips_.Flush();
+  return true;
 }
 
 bool SdlPlatform::PresentToWindowSurface(const Surface& backBuffer) {
@@ -500,8 +614,9 @@ bool SdlPlatform::PresentToWindowSurface(const Surface& backBuffer) {
                       : PixelKind::Table32)
                : (format == SDL_PIXELFORMAT_RGB565 ? PixelKind::Rgb565 : PixelKind::Table16);
   if (SDL_MUSTLOCK(ws) && SDL_LockSurface(ws) != 0) return false;
-  const RowSpan rows = StretchChangedRows(
-      stretch_, backBuffer, pic, static_cast<uint8_t*>(ws->pixels), ws->pitch, kind, lut_.data());
+  const RowSpan rows =
+      StretchChangedRows(stretch_, backBuffer, pic, static_cast<uint8_t*>(ws->pixels), ws->pitch,
+                         kind, lut_.data(), options_.scale);
   if (SDL_MUSTLOCK(ws)) SDL_UnlockSurface(ws);
   if (whole) return SDL_UpdateWindowSurface(window_) == 0;
   if (rows.last <= rows.first) return true;  // the same picture as last time
@@ -512,28 +627,97 @@ bool SdlPlatform::PresentToWindowSurface(const Surface& backBuffer) {
 
 bool SdlPlatform::PresentWithRenderer(const Surface& backBuffer) {
   if (!renderer_) return false;
-  if (texture_ && (textureW_ != backBuffer.width || textureH_ != backBuffer.height))
-    DestroyTexture();
-  if (!texture_) {
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
-                                 backBuffer.width, backBuffer.height);
-    if (!texture_) return false;
-    textureW_ = backBuffer.width;
-    textureH_ = backBuffer.height;
-  }
-  if (SDL_UpdateTexture(texture_, nullptr, backBuffer.pixels.data(),
-                        backBuffer.width * static_cast<int>(sizeof(uint16_t))) != 0)
-    return false;
   // The output size is read anew every frame.
   int outW = 0, outH = 0;
   if (SDL_GetRendererOutputSize(renderer_, &outW, &outH) != 0 || outW <= 0 || outH <= 0)
     return false;
-  SDL_RenderSetViewport(renderer_, nullptr);
-  SDL_RenderClear(renderer_);
   const PictureRect pic = PictureIn(outW, outH);
+  if (pic.w <= 0 || pic.h <= 0) return false;
+  const int32_t sw = backBuffer.width, sh = backBuffer.height;
+  const ScaleMode mode = EffectiveScale(options_.scale, pic, sw, sh);
+  // Nearest: the picture is stretched here, exactly as on a window surface,
+  // and shown one to one. Otherwise the back buffer goes up as it is.
+  const bool nearest = mode == ScaleMode::Nearest;
+  const int32_t texW = nearest ? pic.w : sw, texH = nearest ? pic.h : sh;
+  const Uint32 texFormat = nearest ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB565;
+  if (texture_ && (textureW_ != texW || textureH_ != texH || textureFormat_ != texFormat))
+    DestroyTexture();
+  const bool whole = !texture_ || !(presented_ == pic);
+  if (!texture_) {
+    texture_ = SDL_CreateTexture(renderer_, texFormat, SDL_TEXTUREACCESS_STREAMING, texW, texH);
+    if (!texture_) return false;
+    textureW_ = texW;
+    textureH_ = texH;
+    textureFormat_ = texFormat;
+    SDL_SetTextureScaleMode(texture_,
+                            mode == ScaleMode::Linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  }
+  RowSpan rows;
+  if (nearest) {
+    stretched_.resize(static_cast<size_t>(pic.w) * pic.h);
+    if (whole) stretch_.valid = false;
+    rows = StretchChangedRows(stretch_, backBuffer, {0, 0, pic.w, pic.h},
+                              reinterpret_cast<uint8_t*>(stretched_.data()), pic.w * 4,
+                              PixelKind::Xrgb8888, nullptr);
+    if (rows.last > rows.first) {
+      const SDL_Rect r{0, rows.first, pic.w, rows.last - rows.first};
+      if (SDL_UpdateTexture(texture_, &r, &stretched_[static_cast<size_t>(rows.first) * pic.w],
+                            pic.w * 4) != 0)
+        return false;
+    }
+  } else {
+    // Only the rows that changed go up.
+    textureRows_.resize(static_cast<size_t>(sh));
+    bool any = false;
+    for (int32_t y = 0; y < sh; ++y) {
+      uint64_t h = 0xCBF29CE484222325u;
+      const uint16_t* row = &backBuffer.pixels[static_cast<size_t>(y) * sw];
+      for (int32_t x = 0; x < sw; ++x) h = (h ^ row[x]) * 0x100000001B3u;
+      if (whole || h != textureRows_[static_cast<size_t>(y)]) {
+        if (!any) rows.first = y;
+        rows.last = y + 1;
+        any = true;
+      }
+      textureRows_[static_cast<size_t>(y)] = h;
+    }
+    if (any) {
+      const SDL_Rect r{0, rows.first, sw, rows.last - rows.first};
+      if (SDL_UpdateTexture(texture_, &r, &backBuffer.pixels[static_cast<size_t>(rows.first) * sw],
+                            sw * static_cast<int>(sizeof(uint16_t))) != 0)
+        return false;
+    }
+  }
+  if (!whole && rows.last <= rows.first) return true;  // the same picture as last time
+  SDL_Texture* shown = texture_;
+  if (mode == ScaleMode::Sharp) {
+    // The whole-number nearest prescale, into a texture filtered linearly
+    // onto the picture.
+    const Prescale k = PrescaleFor(pic, sw, sh);
+    if (prescaled_ && (prescaledW_ != sw * k.x || prescaledH_ != sh * k.y)) {
+      SDL_DestroyTexture(prescaled_);
+      prescaled_ = nullptr;
+    }
+    if (!prescaled_) {
+      prescaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                     sw * k.x, sh * k.y);
+      if (!prescaled_) return false;
+      prescaledW_ = sw * k.x;
+      prescaledH_ = sh * k.y;
+      SDL_SetTextureScaleMode(prescaled_, SDL_ScaleModeLinear);
+    }
+    if (SDL_SetRenderTarget(renderer_, prescaled_) != 0) return false;
+    const int copied = SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    if (copied != 0) return false;
+    shown = prescaled_;
+  }
+  SDL_RenderSetViewport(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
   const SDL_Rect dst{pic.x, pic.y, pic.w, pic.h};
-  if (SDL_RenderCopy(renderer_, texture_, nullptr, &dst) != 0) return false;
+  if (SDL_RenderCopy(renderer_, shown, nullptr, &dst) != 0) return false;
   SDL_RenderPresent(renderer_);
+  presented_ = pic;
   return true;
 }
 
@@ -544,6 +728,7 @@ bool SdlPlatform::RestoreSurfaces() {
   lutFormat_ = 0;
   barsSurface_ = nullptr;
   stretch_.valid = false;
+  stripsPic_ = {};
   if (!renderer_) return true;
   // A reset renderer may have lost the texture: make it anew at the next
   // presentation.
@@ -619,60 +804,106 @@ bool SdlPlatform::SetPointer(PointerImage image) {
   return true;
 }
 
+void SdlPlatform::MixInto(void* self, Uint8* stream, int bytes) {
+  auto* p = static_cast<SdlPlatform*>(self);
+  std::memset(stream, 0, static_cast<size_t>(bytes));
+  p->mixer_.Mix(reinterpret_cast<int16_t*>(stream), static_cast<size_t>(bytes) / sizeof(int16_t));
+}
+
 bool SdlPlatform::OpenAudio() {
   if (audioUp_) return true;
   SilenceAlsa();
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-  // The sounds are made at 22050 Hz: mixing at their own rate spares a
-  // resampling pass and half the mixing work.
-  if (Mix_OpenAudio(22050, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return false;
+  if (!audioSubsystemUp_) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    audioSubsystemUp_ = true;
   }
-  Mix_AllocateChannels(22);  // channel i plays slot i only
+  // The sounds are 16-bit mono at 22050 Hz: the device takes them as they
+  // are, and SDL converts only if the hardware wants something else.
+  SDL_AudioSpec want{};
+  want.freq = 22050;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = 1024;
+  want.callback = &SdlPlatform::MixInto;
+  want.userdata = this;
+  SDL_AudioSpec have{};
+  audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  // Without a device the subsystem stays up: taking it down waits on SDL's
+  // hot-plug thread for a tenth of a second, at every start.
+  if (audioDevice_ == 0) return false;
+  SDL_PauseAudioDevice(audioDevice_, 0);
   audioUp_ = true;
   return true;
 }
 
 bool SdlPlatform::LoadSound(int slot, const std::string& wavePath) {
   if (!audioUp_ || slot < 1 || slot > 21) return false;
-  // The mixer reads and resamples whatever size the header declares.
+  // The header's declared size is judged before anything is read or made.
   if (!CheckWaveFile(wavePath).empty()) return false;
-  Mix_Chunk* chunk = Mix_LoadWAV(wavePath.c_str());
-  if (!chunk) return false;
-  auto& held = chunks_[static_cast<size_t>(slot)];
-  if (held) {
-    Mix_HaltChannel(slot);
-    Mix_FreeChunk(held);
+  SDL_AudioSpec spec{};
+  Uint8* data = nullptr;
+  Uint32 length = 0;
+  if (!SDL_LoadWAV(wavePath.c_str(), &spec, &data, &length)) return false;
+  std::vector<int16_t> samples;
+  if (spec.format == AUDIO_S16SYS && spec.channels == 1 && spec.freq == 22050) {
+    samples.resize(length / sizeof(int16_t));
+    std::memcpy(samples.data(), data, samples.size() * sizeof(int16_t));
+  } else {
+    // Another wave format: made into the mixer's once, here.
+    SDL_AudioCVT cvt{};
+    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 1, 22050) <
+        0) {
+      SDL_FreeWAV(data);
+      return false;
+    }
+    std::vector<Uint8> work(static_cast<size_t>(length) * static_cast<size_t>(cvt.len_mult));
+    std::memcpy(work.data(), data, length);
+    cvt.buf = work.data();
+    cvt.len = static_cast<int>(length);
+    if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
+      SDL_FreeWAV(data);
+      return false;
+    }
+    const int bytes = cvt.needed ? cvt.len_cvt : cvt.len;
+    samples.resize(static_cast<size_t>(bytes) / sizeof(int16_t));
+    std::memcpy(samples.data(), work.data(), samples.size() * sizeof(int16_t));
   }
-  held = chunk;
+  SDL_FreeWAV(data);
+  SDL_LockAudioDevice(audioDevice_);
+  mixer_.Stop(slot);
+  sounds_[static_cast<size_t>(slot)].swap(samples);
+  SDL_UnlockAudioDevice(audioDevice_);
   return true;
 }
 
 bool SdlPlatform::PlaySound(int slot, bool loop) {
   if (!audioUp_ || slot < 1 || slot > 21) return false;
-  Mix_Chunk* chunk = chunks_[static_cast<size_t>(slot)];
-  if (!chunk) return false;
-  // Playing on the slot's own channel cuts what it played: a restart.
-  return Mix_PlayChannel(slot, chunk, loop ? -1 : 0) == slot;
+  const std::vector<int16_t>& sound = sounds_[static_cast<size_t>(slot)];
+  if (sound.empty()) return false;
+  SDL_LockAudioDevice(audioDevice_);
+  mixer_.Play(slot, &sound, loop);
+  SDL_UnlockAudioDevice(audioDevice_);
+  return true;
 }
 
 bool SdlPlatform::StopSound(int slot) {
   if (!audioUp_ || slot < 1 || slot > 21) return false;
-  Mix_HaltChannel(slot);
+  SDL_LockAudioDevice(audioDevice_);
+  mixer_.Stop(slot);
+  SDL_UnlockAudioDevice(audioDevice_);
   return true;
 }
 
 void SdlPlatform::CloseAudio() {
-  if (!audioUp_) return;
-  Mix_HaltChannel(-1);
-  for (auto& chunk : chunks_) {
-    if (chunk) Mix_FreeChunk(chunk);
-    chunk = nullptr;
+  if (audioUp_) {
+    SDL_CloseAudioDevice(audioDevice_);
+    audioDevice_ = 0;
+    mixer_.StopAll();
+    for (auto& sound : sounds_) std::vector<int16_t>().swap(sound);
+    audioUp_ = false;
   }
-  Mix_CloseAudio();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  audioUp_ = false;
+  if (audioSubsystemUp_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  audioSubsystemUp_ = false;
 }
 
 namespace {

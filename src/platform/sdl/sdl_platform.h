@@ -1,8 +1,12 @@
 // The product's platform: one window over SDL2, full screen or not, with
-// the back buffer stretched onto the largest 4:3 part of the window's own
-// surface (or, where a window has none, by the renderer), the keyboard and
-// mouse read from SDL's state, sound on SDL2_mixer with one channel per
-// slot.
+// the back buffer scaled onto the largest 4:3 part of it, the keyboard and
+// mouse read from SDL's state, sound through SDL's own audio with one
+// voice per slot.
+//
+// The picture is scaled by the graphics card where an accelerated one is
+// there; otherwise by the CPU, into the window a strip at a time on X11 or
+// into the window's own surface elsewhere (and, where a window has no
+// surface, through whatever renderer SDL has).
 #pragma once
 
 #include <array>
@@ -14,6 +18,8 @@
 #include "platform/click_latch.h"
 #include "platform/letterbox.h"
 #include "platform/posix_services.h"
+#include "platform/sdl/x11_window.h"
+#include "platform/sound_mixer.h"
 #include "platform/stretch.h"
 
 struct SDL_Window;
@@ -21,7 +27,6 @@ struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Cursor;
 struct SDL_Surface;
-struct Mix_Chunk;
 
 namespace tavlo {
 
@@ -31,6 +36,7 @@ struct SdlDisplayOptions {
   bool window = false;  // a resizable window rather than the full screen
   int windowWidth = 640, windowHeight = 480;
   bool integerScale = false;  // the picture only in whole multiples of 640 x 480
+  ScaleMode scale = ScaleMode::Sharp;
 };
 
 class SdlPlatform : public PosixServices,
@@ -82,6 +88,11 @@ class SdlPlatform : public PosixServices,
   PictureRect PictureIn(int w, int h) const;
   bool PresentToWindowSurface(const Surface& backBuffer);
   bool PresentWithRenderer(const Surface& backBuffer);
+  bool PresentInStrips(const Surface& backBuffer);
+  // An accelerated renderer that scales on the graphics card, where one is
+  // worth having; false leaves the window surface.
+  bool OpenRenderer();
+  static void MixInto(void* self, uint8_t* stream, int bytes);
 
   SdlDisplayOptions options_;
   bool fullscreen_ = true;
@@ -97,21 +108,32 @@ class SdlPlatform : public PosixServices,
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   int textureW_ = 0, textureH_ = 0;
-  bool useRenderer_ = false;   // the window surface could not be had
-  uint32_t lutFormat_ = 0;     // window pixel format the table is for
-  std::vector<uint32_t> lut_;  // RGB565 -> window pixel
-  StretchState stretch_;       // what the window surface shows
-  PictureRect barsDrawn_;      // the picture whose black bars the surface has
+  uint32_t textureFormat_ = 0;
+  SDL_Texture* prescaled_ = nullptr;  // the render target of sharp scaling
+  int prescaledW_ = 0, prescaledH_ = 0;
+  std::vector<uint64_t> textureRows_;  // a hash of each row the texture holds
+  std::vector<uint32_t> stretched_;    // the nearest picture, for the texture
+  PictureRect presented_;              // the picture rectangle last drawn
+  bool useRenderer_ = false;           // the window surface could not be had
+  uint32_t lutFormat_ = 0;             // window pixel format the table is for
+  std::vector<uint32_t> lut_;          // RGB565 -> window pixel
+  StretchState stretch_;               // what the window surface shows
+  PictureRect barsDrawn_;              // the picture whose black bars the surface has
   SDL_Surface* barsSurface_ = nullptr;
+  X11Strips strips_;       // the window's pixels, straight on X11
+  PictureRect stripsPic_;  // the picture whose bars the window has
   SDL_Cursor* arrow_ = nullptr;
   SDL_Cursor* hand_ = nullptr;
   bool pointerKnown_ = false;
   PointerImage pointer_ = PointerImage::Arrow;
-  std::array<Mix_Chunk*, 22> chunks_{};   // [1..21]
-  std::array<uint8_t, 256> tapped_{};     // went down since the last keyboard read
-  std::array<ButtonLatch, 4> buttons_{};  // left, right, middle, extra
-  bool enterHeldForToggle_ = false;       // the Enter of Alt+Enter is no action key
-  bool toggleOwed_ = false;               // a mode switch waits for its spacing
+  bool audioSubsystemUp_ = false;
+  uint32_t audioDevice_ = 0;
+  SoundMixer mixer_;                               // runs on SDL's audio thread
+  std::array<std::vector<int16_t>, 22> sounds_{};  // [1..21], 16-bit mono 22050 Hz
+  std::array<uint8_t, 256> tapped_{};              // went down since the last keyboard read
+  std::array<ButtonLatch, 4> buttons_{};           // left, right, middle, extra
+  bool enterHeldForToggle_ = false;                // the Enter of Alt+Enter is no action key
+  bool toggleOwed_ = false;                        // a mode switch waits for its spacing
   bool toggled_ = false;
   uint32_t lastToggleMs_ = 0;
   std::unique_ptr<TextRenderer> text_;

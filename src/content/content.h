@@ -48,6 +48,10 @@ constexpr std::array<std::string_view, kSheetCount> kSheetEntries{
     "back.bmp", "data.bmp", "m1.bmp",   "m2.bmp",  "m3.bmp",   "m4.bmp",
     "m5.bmp",   "m6.bmp",   "hand.bmp", "num.bmp", "text.bmp", "door.bmp"};
 constexpr std::string_view SheetEntry(SheetId id) { return kSheetEntries[static_cast<size_t>(id)]; }
+// One picture more that only our own pack holds: the outer rail where it
+// bends away into the turn. A pack made by anyone else has no such entry
+// and shows nothing there; its absence is no problem.
+constexpr std::string_view kBendEntry = "bend.bmp";
 // The sheet of horse 1..6.
 constexpr SheetId HorseSheet(int horse) {
   return static_cast<SheetId>(static_cast<int>(SheetId::Horse1) + horse - 1);
@@ -127,7 +131,13 @@ constexpr int32_t kNone = 1 << 30;
 constexpr CameraWindow OutStraight(int32_t lo, int32_t hi) { return {lo, hi, -kNone, 348}; }
 constexpr CameraWindow HomeStraight(int32_t hi) { return {-kNone, hi, 392, kNone}; }
 
-enum class PieceSheet : uint8_t { Data, Door };
+enum class PieceSheet : uint8_t { Data, Door, Bend };
+// The pack entry a piece's sheet comes from.
+constexpr std::string_view PieceEntry(PieceSheet sheet) {
+  return sheet == PieceSheet::Door   ? SheetEntry(SheetId::Door)
+         : sheet == PieceSheet::Bend ? kBendEntry
+                                     : SheetEntry(SheetId::Data);
+}
 
 // How the asset generator makes the pixels of a piece: painted from the
 // world at the piece's own world point (opaque strips keep the turf, keyed
@@ -219,7 +229,7 @@ constexpr std::array<TrackPiece, 29> kTrackFront{{
     {HomeStraight(4592), PS::Data, 220, 1797, 292, 60, 4616, 1033},
     // Where the rail bends away into the turn, right of the straight's last
     // piece; it shows only as the camera comes down off the turn.
-    {{4413, kNone, 667, kNone}, PS::Data, 385, 1435, 127, 78, 4908, 1015, Art::Keyed},
+    {{4413, kNone, 667, kNone}, PS::Bend, 0, 0, 127, 78, 4908, 1015, Art::Keyed},
     {HomeStraight(4592), PS::Data, 0, 1797, 512, 60, 4104, 1033, Art::Keyed},
     {HomeStraight(4608), PS::Data, 0, 1961, 512, 60, 3592, 1033, Art::Keyed},
     {HomeStraight(4112), PS::Data, 0, 1961, 512, 60, 3080, 1033},

@@ -26,7 +26,8 @@ using namespace test;
 
 constexpr uint16_t kKey = 0x07E0;
 
-// The twelve sheets, read once through the game's own loader.
+// The twelve sheets and our own pack's extra one, read once through the
+// game's own loader.
 const Sheets& DefaultSheets() {
   static const Sheets sheets = [] {
     test::TestGame t;
@@ -35,6 +36,7 @@ const Sheets& DefaultSheets() {
     for (size_t i = 0; i < content::kSheetCount; ++i)
       SheetSlot(s, static_cast<content::SheetId>(i)) =
           LoadSheet(pack, t.p, std::string(content::kSheetEntries[i]), kKey);
+    s.bendSheet = LoadSheet(pack, t.p, std::string(content::kBendEntry), kKey);
     return s;
   }();
   return sheets;
@@ -147,6 +149,8 @@ class RaceFrames : public DefaultGame, public ::testing::WithParamInterface<uint
 
 TEST_P(RaceFrames, OuterRailHasNoEndInsideThePicture) {
   const Surface& data = *g.sheets.dataSheet.surface;
+  ASSERT_TRUE(g.sheets.bendSheet.surface) << "no bend in the default pack";
+  const Surface& bend = *g.sheets.bendSheet.surface;
   const uint16_t white = data.At(100, 1797 + 31);  // the bar's top, on the first rail piece
   StartSession(GetParam());
   for (int i = 0; i < 3; ++i) Frame();
@@ -165,10 +169,14 @@ TEST_P(RaceFrames, OuterRailHasNoEndInsideThePicture) {
     const int top = std::max(0, 1020 - static_cast<int>(cy));
     if (top >= 349) continue;
     auto fromRail = [&](int wx, int wy) {
-      for (const content::TrackPiece& p : content::kTrackFront)
-        if (p.sheet == content::PieceSheet::Data && !p.screenY && p.y >= 1000 &&
-            p.when.Holds(cx, cy) && wx >= p.x && wx < p.x + p.w && wy >= p.y && wy < p.y + p.h)
-          return data.At(p.sx + wx - p.x, p.sy + wy - p.y) == white;
+      for (const content::TrackPiece& p : content::kTrackFront) {
+        const Surface* sheet = p.sheet == content::PieceSheet::Data   ? &data
+                               : p.sheet == content::PieceSheet::Bend ? &bend
+                                                                      : nullptr;
+        if (sheet && !p.screenY && p.y >= 1000 && p.when.Holds(cx, cy) && wx >= p.x &&
+            wx < p.x + p.w && wy >= p.y && wy < p.y + p.h)
+          return sheet->At(p.sx + wx - p.x, p.sy + wy - p.y) == white;
+      }
       return false;
     };
     auto isBar = [&](int x, int y) { return At(x, y) == white && fromRail(x + cx, y + cy); };

@@ -144,6 +144,8 @@ TEST_F(SceneTest, TrackPiecesLandUnderTheirCameraConditions) {
       {1000, 740, false, 40, 10, "data 0,1859"},
       {1000, 740, false, 60, 30, "data 388,1413"},
       {1000, 740, true, 100, 300, "data 0,1961"},
+      // Where the outer rail bends away into the turn, on a sheet of its own.
+      {4600, 740, true, 308, 280, "bend 0,0"},
       // The finish area.
       {0, 740, false, 0, 0, "data 500,1859"},
       {0, 740, false, 50, 0, "data 0,2022"},

@@ -423,4 +423,15 @@ void PaintTrack(Picture& data) {
     PaintMarker(data, markers[i]->sx, markers[i]->sy, std::to_string(i + 1));
 }
 
+Picture MakeBendSheet() {
+  // The only piece on its own sheet, painted as the data sheet's pieces are.
+  for (const TrackPiece& p : kTrackFront)
+    if (p.sheet == PieceSheet::Bend) {
+      Picture bend(p.sx + p.w, p.sy + p.h);
+      PaintPiece(bend, p);
+      return bend;
+    }
+  return Picture(1, 1);
+}
+
 }  // namespace assetgen

@@ -60,7 +60,7 @@ struct Retired {
 const Retired kRetired[] = {
     {kData, {385, 1435, 127, 78, false}, "bend 0,0"},  // the rail bend, now a sheet of its own
 };
-const char* const kAddedLater[] = {""};  // none yet
+const char* const kAddedLater[] = {"data 486,1797"};  // the rail left of its end post
 
 std::vector<SheetPlan> Plans() {
   std::vector<SheetPlan> p(kSheetCount);

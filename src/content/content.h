@@ -48,6 +48,10 @@ constexpr std::array<std::string_view, kSheetCount> kSheetEntries{
     "back.bmp", "data.bmp", "m1.bmp",   "m2.bmp",  "m3.bmp",   "m4.bmp",
     "m5.bmp",   "m6.bmp",   "hand.bmp", "num.bmp", "text.bmp", "door.bmp"};
 constexpr std::string_view SheetEntry(SheetId id) { return kSheetEntries[static_cast<size_t>(id)]; }
+// One picture more that only our own pack holds: the outer rail where it
+// bends away into the turn. A pack made by anyone else has no such entry
+// and shows nothing there; its absence is no problem.
+constexpr std::string_view kBendEntry = "bend.bmp";
 // The sheet of horse 1..6.
 constexpr SheetId HorseSheet(int horse) {
   return static_cast<SheetId>(static_cast<int>(SheetId::Horse1) + horse - 1);
@@ -127,14 +131,23 @@ constexpr int32_t kNone = 1 << 30;
 constexpr CameraWindow OutStraight(int32_t lo, int32_t hi) { return {lo, hi, -kNone, 348}; }
 constexpr CameraWindow HomeStraight(int32_t hi) { return {-kNone, hi, 392, kNone}; }
 
-enum class PieceSheet : uint8_t { Data, Door };
+enum class PieceSheet : uint8_t { Data, Door, Bend };
+// The pack entry a piece's sheet comes from.
+constexpr std::string_view PieceEntry(PieceSheet sheet) {
+  return sheet == PieceSheet::Door   ? SheetEntry(SheetId::Door)
+         : sheet == PieceSheet::Bend ? kBendEntry
+                                     : SheetEntry(SheetId::Data);
+}
 
 // How the asset generator makes the pixels of a piece: painted from the
 // world at the piece's own world point (opaque strips keep the turf, keyed
-// rails let the view background show), a distance marker, the finish post,
-// or nothing (the piece repeats or cuts one painted elsewhere, or lies on
-// the door sheet, which is drawn on its own).
-enum class PieceArt : uint8_t { None, Opaque, Keyed, Marker, FinishPost };
+// rails let the view background show; a keyed strip is painted across the
+// sheet's whole 512-pixel width although the piece shows only its left
+// part), a distance marker, the finish post, or nothing (the piece repeats
+// or cuts one painted elsewhere, or lies on the door sheet, which is drawn
+// on its own).
+enum class PieceArt : uint8_t { None, Opaque, Keyed, KeyedStrip, Marker, FinishPost };
+constexpr int16_t kStripWidth = 512;
 
 struct TrackPiece {
   CameraWindow when;
@@ -198,7 +211,14 @@ constexpr std::array<TrackPiece, 28> kTrackBack{{
 // In front of the horses, in drawing order. Rows 1 to 6 are the stall
 // doors; their source x is added to the closed or open offset of the frame.
 constexpr size_t kDoorCount = 6;
-constexpr std::array<TrackPiece, 29> kTrackFront{{
+// The home straight's first outer-rail strip (world 4104..4615) carries
+// the rail's end post near its right end, for the start piece at 4616 to
+// show where the straight rail ends. Along the straight the strip stops
+// short of the post, and the plain rail just left of it fills the gap.
+constexpr int16_t kEndPostX = 499;  // the post's first column on its strip
+constexpr int16_t kRailFillWidth = 4616 - 4104 - kEndPostX;
+
+constexpr std::array<TrackPiece, 30> kTrackFront{{
     {OutStraight(0, 1008), PS::Door, 0, 0, 34, 106, 783, 15, Art::None, true},
     {OutStraight(0, 1008), PS::Door, 34, 0, 34, 106, 751, 44, Art::None, true},
     {OutStraight(0, 1008), PS::Door, 68, 0, 34, 106, 719, 74, Art::None, true},
@@ -219,8 +239,10 @@ constexpr std::array<TrackPiece, 29> kTrackFront{{
     {HomeStraight(4592), PS::Data, 220, 1797, 292, 60, 4616, 1033},
     // Where the rail bends away into the turn, right of the straight's last
     // piece; it shows only as the camera comes down off the turn.
-    {{4413, kNone, 667, kNone}, PS::Data, 385, 1435, 127, 78, 4908, 1015, Art::Keyed},
-    {HomeStraight(4592), PS::Data, 0, 1797, 512, 60, 4104, 1033, Art::Keyed},
+    {{4413, kNone, 667, kNone}, PS::Bend, 0, 0, 127, 78, 4908, 1015, Art::Keyed},
+    {HomeStraight(4592), PS::Data, 0, 1797, kEndPostX, 60, 4104, 1033, Art::KeyedStrip},
+    {HomeStraight(4592), PS::Data, kEndPostX - kRailFillWidth, 1797, kRailFillWidth, 60,
+     4104 + kEndPostX, 1033},
     {HomeStraight(4608), PS::Data, 0, 1961, 512, 60, 3592, 1033, Art::Keyed},
     {HomeStraight(4112), PS::Data, 0, 1961, 512, 60, 3080, 1033},
     {HomeStraight(3616), PS::Data, 0, 1961, 512, 60, 2568, 1033},

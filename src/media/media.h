@@ -37,7 +37,7 @@ struct MediaState {
   uint64_t spriteBytes = 0;  // source bytes DrawSprite has copied, for measuring
 };
 
-// The twelve sheets, in load order.
+// The twelve sheets, in load order, and our own pack's extra one.
 struct Sheets {
   Sheet backSheet;
   Sheet dataSheet;
@@ -46,6 +46,7 @@ struct Sheets {
   Sheet numSheet;
   Sheet textSheet;
   Sheet doorSheet;
+  Sheet bendSheet;  // our own pack's extra picture; none with other packs
 };
 
 constexpr int kSoundCount = static_cast<int>(content::kSoundCount);
@@ -95,8 +96,11 @@ void InitMedia(MediaState& m, InputState& in, VideoService& video, InputService&
 void ReadPixelFormat(MediaState& m, VideoService& video);
 uint32_t ColorToPixel(const MediaState& m, uint8_t red, uint8_t green, uint8_t blue);
 void InitClipper(MediaState& m, VideoService& video);
+// An optional entry that the pack does not hold loads as no picture with
+// no word to onProblem; one that is there but damaged is told as any other.
+enum class EntryNeed : uint8_t { Required, Optional };
 Sheet LoadSheet(const PackAccess& pack, VideoService& video, const std::string& name,
-                uint32_t colorKey);
+                uint32_t colorKey, EntryNeed need = EntryNeed::Required);
 void RestoreSurfaces(const MediaState& m, VideoService& video);
 void PresentFrame(MediaState& m, VideoService& video);
 void ReleaseMedia(MediaState& m, SoundBank& bank, InputState& in, VideoService& video,

@@ -20,12 +20,13 @@ std::string CheckEntryHeader(FileService& files, const std::string& path,
 }
 
 Sheet LoadSheet(const PackAccess& pack, VideoService& video, const std::string& name,
-                uint32_t colorKey) {
+                uint32_t colorKey, EntryNeed need) {
   Sheet sheet;
   std::string problem;
-  const std::string path = ReadPackEntry(pack.files, pack.packPath, name, &problem);
+  bool absent = false;
+  const std::string path = ReadPackEntry(pack.files, pack.packPath, name, &problem, &absent);
   if (path.empty()) {
-    if (pack.onProblem) pack.onProblem(problem);
+    if (pack.onProblem && !(absent && need == EntryNeed::Optional)) pack.onProblem(problem);
     return sheet;
   }
   if (pack.afterExtraction) pack.afterExtraction();

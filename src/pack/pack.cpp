@@ -8,7 +8,8 @@
 namespace tavlo {
 
 std::string ReadPackEntry(FileService& files, const std::string& packPath, const std::string& name,
-                          std::string* problem) {
+                          std::string* problem, bool* absent) {
+  if (absent) *absent = false;
   auto fail = [&](const std::string& why) {
     if (problem) *problem = why;
     return std::string();
@@ -26,7 +27,10 @@ std::string ReadPackEntry(FileService& files, const std::string& packPath, const
     if (const PackError e = ReadPackDirectory(pack.source(), records); e != PackError::None)
       return fail("the resource pack " + packPath + " is damaged: " + PackErrorText(e));
     const PackRecord* rec = FindPackRecord(records, name);
-    if (!rec) return fail("the resource pack " + packPath + " has no entry " + entry);
+    if (!rec) {
+      if (absent) *absent = true;
+      return fail("the resource pack " + packPath + " has no entry " + entry);
+    }
     if (const PackError e = ReadPackData(pack.source(), *rec, bytes); e != PackError::None)
       return fail("the entry " + entry + " of the resource pack " + packPath +
                   " is damaged: " + PackErrorText(e));

@@ -20,9 +20,10 @@ struct PackRecord {
 
 // Extracts the named entry of the pack file into a new temporary file and
 // returns its path, or "" (leaving no file behind) when it can't; `problem`
-// then says why, naming the pack or the entry.
+// then says why, naming the pack or the entry. `absent` is set when the
+// pack itself is whole and only holds no entry of that name.
 std::string ReadPackEntry(FileService& files, const std::string& packPath, const std::string& name,
-                          std::string* problem = nullptr);
+                          std::string* problem = nullptr, bool* absent = nullptr);
 // A new empty file in the temporary folder, or "".
 std::string MakeTempFileName(FileService& files);
 void UnscrambleBytes(std::vector<uint8_t>& buffer);

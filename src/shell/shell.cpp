@@ -107,11 +107,16 @@ bool StartUp(Game& g) {
   // that are there are never replaced.
   if (g.shell.makeMissingFiles) WriteMissingDataFiles(p.files, p.system, g.shell.programFolder);
   const PackAccess pack = StartUpPack(g);
-  for (size_t i = 0; i < content::kSheetCount; ++i) {
-    const uint32_t key = ColorToPixel(g.media, 0, 255, 0);
+  const uint32_t key = ColorToPixel(g.media, 0, 255, 0);
+  for (size_t i = 0; i < content::kSheetCount; ++i)
     SheetSlot(g.sheets, static_cast<content::SheetId>(i)) =
         LoadSheet(pack, p.video, std::string(content::kSheetEntries[i]), key);
-  }
+  // Our own pack's extra picture takes no step of the bar, which draws on
+  // the random stream: a session then runs alike with any pack.
+  PackAccess extra = pack;
+  extra.afterExtraction = nullptr;
+  g.sheets.bendSheet =
+      LoadSheet(extra, p.video, std::string(content::kBendEntry), key, EntryNeed::Optional);
   LoadSounds(g.sound, p.audio, pack, SoundEntryNames());
   if (!LoadPersistentData(g)) {
     // The files are not ours to guess at: give the display back, write nothing.

@@ -18,11 +18,22 @@ using content::kTrackBack;
 using content::kTrackFront;
 using content::TrackPiece;
 
+const Sheet& PieceSheetOf(const Sheets& s, content::PieceSheet sheet) {
+  switch (sheet) {
+    case content::PieceSheet::Door:
+      return s.doorSheet;
+    case content::PieceSheet::Bend:
+      return s.bendSheet;  // none unless our own pack is loaded: nothing drawn
+    case content::PieceSheet::Data:
+      break;
+  }
+  return s.dataSheet;
+}
+
 void DrawPiece(Canvas& c, Camera cam, const TrackPiece& p, int16_t sxOffset) {
   const int32_t cx = cam.x, cy = cam.y;
   if (!p.when.Holds(cx, cy)) return;
-  const Sheet& sheet =
-      p.sheet == content::PieceSheet::Door ? c.sheets.doorSheet : c.sheets.dataSheet;
+  const Sheet& sheet = PieceSheetOf(c.sheets, p.sheet);
   const int32_t y = p.screenY ? p.y : p.y - cy;
   DrawSprite(c.media, sheet, static_cast<int16_t>(p.x - cx), static_cast<int16_t>(y), p.w, p.h,
              static_cast<int16_t>(p.sx + sxOffset), p.sy);

@@ -37,10 +37,12 @@ std::string Named(const char* prefix, int n, const char* suffix) {
 using content::SheetEntry;
 using content::SheetId;
 
-// The sheets, then the sounds in SoundId order: the pack's order.
+// The sheets, our own pack's extra picture, then the sounds in SoundId
+// order: the pack's order.
 const std::vector<std::string>& EntryNames() {
   static const std::vector<std::string> names = [] {
     std::vector<std::string> n(content::kSheetEntries.begin(), content::kSheetEntries.end());
+    n.emplace_back(content::kBendEntry);
     n.insert(n.end(), content::kSoundEntries.begin() + 1, content::kSoundEntries.end());
     return n;
   }();
@@ -147,9 +149,7 @@ struct Region {
   int x, y, w, h;
 };
 
-std::string SheetOf(content::PieceSheet sheet) {
-  return SheetName(sheet == content::PieceSheet::Door ? SheetId::Door : SheetId::Data);
-}
+std::string SheetOf(content::PieceSheet sheet) { return std::string(content::PieceEntry(sheet)); }
 
 // The board pages and the status bar: they cover the whole view.
 const std::vector<Region>& Pages() {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,8 @@ using namespace test;
 
 constexpr uint16_t kKey = 0x07E0;
 
-// The twelve sheets, read once through the game's own loader.
+// The twelve sheets and our own pack's extra one, read once through the
+// game's own loader.
 const Sheets& DefaultSheets() {
   static const Sheets sheets = [] {
     test::TestGame t;
@@ -35,6 +37,7 @@ const Sheets& DefaultSheets() {
     for (size_t i = 0; i < content::kSheetCount; ++i)
       SheetSlot(s, static_cast<content::SheetId>(i)) =
           LoadSheet(pack, t.p, std::string(content::kSheetEntries[i]), kKey);
+    s.bendSheet = LoadSheet(pack, t.p, std::string(content::kBendEntry), kKey);
     return s;
   }();
   return sheets;
@@ -147,6 +150,8 @@ class RaceFrames : public DefaultGame, public ::testing::WithParamInterface<uint
 
 TEST_P(RaceFrames, OuterRailHasNoEndInsideThePicture) {
   const Surface& data = *g.sheets.dataSheet.surface;
+  ASSERT_TRUE(g.sheets.bendSheet.surface) << "no bend in the default pack";
+  const Surface& bend = *g.sheets.bendSheet.surface;
   const uint16_t white = data.At(100, 1797 + 31);  // the bar's top, on the first rail piece
   StartSession(GetParam());
   for (int i = 0; i < 3; ++i) Frame();
@@ -165,10 +170,14 @@ TEST_P(RaceFrames, OuterRailHasNoEndInsideThePicture) {
     const int top = std::max(0, 1020 - static_cast<int>(cy));
     if (top >= 349) continue;
     auto fromRail = [&](int wx, int wy) {
-      for (const content::TrackPiece& p : content::kTrackFront)
-        if (p.sheet == content::PieceSheet::Data && !p.screenY && p.y >= 1000 &&
-            p.when.Holds(cx, cy) && wx >= p.x && wx < p.x + p.w && wy >= p.y && wy < p.y + p.h)
-          return data.At(p.sx + wx - p.x, p.sy + wy - p.y) == white;
+      for (const content::TrackPiece& p : content::kTrackFront) {
+        const Surface* sheet = p.sheet == content::PieceSheet::Data   ? &data
+                               : p.sheet == content::PieceSheet::Bend ? &bend
+                                                                      : nullptr;
+        if (sheet && !p.screenY && p.y >= 1000 && p.when.Holds(cx, cy) && wx >= p.x &&
+            wx < p.x + p.w && wy >= p.y && wy < p.y + p.h)
+          return sheet->At(p.sx + wx - p.x, p.sy + wy - p.y) == white;
+      }
       return false;
     };
     auto isBar = [&](int x, int y) { return At(x, y) == white && fromRail(x + cx, y + cy); };
@@ -186,6 +195,40 @@ TEST_P(RaceFrames, OuterRailHasNoEndInsideThePicture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RaceFrames, ::testing::Values(7u, 11u, 23u));
+
+// The outer rail's end post stands once, where the straight rail ends and
+// the bend takes over. The strip it is painted on is shown twice along the
+// start of the home straight, so only one of the two copies may carry it.
+TEST_F(DefaultGame, OuterRailEndPostShowsOnceAtTheRailsEnd) {
+  const Surface& data = *g.sheets.dataSheet.surface;
+  // A column through the post and its world rows, from its top above the bar.
+  constexpr int kPostX = 502, kPostTop = 1822, kRows = 23, kWorldTop = 1058;
+  ASSERT_NE(data.At(kPostX, kPostTop), kKey) << "no post on the sheet";
+  std::set<int> postAt;  // world x of every column that shows the post
+  for (int32_t cx = 4592; cx >= 4100; cx -= 2) {
+    g.rules.cycle.cameraX = cx;
+    g.rules.cycle.cameraY = 740;
+    test::ClearBackBuffer(g, 0);
+    DrawTrackFront(g);
+    for (int x = 0; x < 496; ++x) {
+      bool post = true;
+      for (int j = 0; j < kRows && post; ++j) {
+        const uint16_t want = data.At(kPostX, kPostTop + j);
+        post = want == kKey || At(x, kWorldTop - 740 + j) == want;
+      }
+      if (post) postAt.insert(cx + x);
+    }
+  }
+  // Columns a few pixels apart belong to one post.
+  std::vector<int> posts;
+  for (int x : postAt)
+    if (posts.empty() || x > posts.back() + 8) posts.push_back(x);
+  ASSERT_FALSE(posts.empty()) << "the post never shows";
+  EXPECT_EQ(posts.size(), 1u) << "posts at world x " << posts.front() << " ... " << posts.back();
+  // The straight rail's last copy ends at 4908, where the bend begins.
+  EXPECT_GE(posts.back(), 4908 - 16);
+  EXPECT_LT(*postAt.rbegin(), 4908);
+}
 
 // For looking at: a frame as a plain PPM under asset-views/ beside the tests.
 void WriteView(const Surface& s, const std::string& name) {

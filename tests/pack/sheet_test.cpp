@@ -55,6 +55,44 @@ TEST(LoadSheet, FailuresGiveAnEmptySheetAndLeaveNoFile) {
   }
 }
 
+// An optional entry may be missing without a word; everything else that
+// keeps a sheet from loading is told, optional or not.
+TEST(LoadSheet, OnlyAMissingOptionalEntryGoesUntold) {
+  const auto bmp = MakeBmp(2, 2, [](int, int) { return 0u; });
+  struct Case {
+    const char* what;
+    std::vector<PackInput> pack;  // none: no pack file at all
+    EntryNeed need;
+    const char* toldHas;  // "" for nothing told
+  } cases[] = {
+      {"optional, not in the pack", {{"back.bmp", bmp}}, EntryNeed::Optional, ""},
+      {"required, not in the pack", {{"back.bmp", bmp}}, EntryNeed::Required, "has no entry"},
+      {"optional, no picture",
+       {{"bend.bmp", Bytes("no")}},
+       EntryNeed::Optional,
+       "is not a picture"},
+      {"optional, no pack", {}, EntryNeed::Optional, "cannot be used"},
+      {"optional, there", {{"bend.bmp", bmp}}, EntryNeed::Optional, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PackGame pg;
+    if (!c.pack.empty()) pg.WritePack(c.pack);
+    std::vector<std::string> told;
+    PackAccess pack = pg.Pack();
+    pack.onProblem = [&told](const std::string& why) { told.push_back(why); };
+    const Sheet s = LoadSheet(pack, pg.t.g.platform.video, "bend.bmp", kKey, c.need);
+    EXPECT_EQ(s.surface != nullptr,
+              c.pack.size() == 1 && c.pack[0].name == "bend.bmp" && c.pack[0].data == bmp);
+    if (std::string(c.toldHas).empty()) {
+      EXPECT_TRUE(told.empty()) << told.front();
+    } else {
+      ASSERT_EQ(told.size(), 1u);
+      EXPECT_NE(told[0].find(c.toldHas), std::string::npos) << told[0];
+    }
+  }
+}
+
 TEST(LoadSheet, PlatformThatCannotDecodeLeavesNoFile) {
   PackGame pg;
   pg.WritePack(std::vector<PackInput>{{"back.bmp", MakeBmp(2, 2, [](int, int) { return 0u; })}});

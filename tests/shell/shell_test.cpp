@@ -261,8 +261,10 @@ TEST(StartUp, LoadsEverythingWithTheBarThenStartsTheSessionWithoutALoopPass) {
   EXPECT_TRUE(t.p.displayModeSet);
   EXPECT_EQ(g.shell.targetFps, 30);
   EXPECT_EQ(g.shell.sleepMs, 33);
-  // Twelve pictures and 21 sounds, each extraction presented with a bar step.
+  // Twelve pictures and 21 sounds, each extraction presented with a bar
+  // step; our own pack's extra picture takes none.
   EXPECT_TRUE(g.sheets.backSheet.surface && g.sheets.doorSheet.surface);
+  EXPECT_TRUE(g.sheets.bendSheet.surface);
   for (size_t h = 1; h <= 6; ++h) EXPECT_TRUE(g.sheets.horseSheets[h].surface) << h;
   EXPECT_EQ(std::count(g.sound.loaded.begin() + 1, g.sound.loaded.end(), true), 21);
   EXPECT_EQ(t.p.presentCount, 33u);

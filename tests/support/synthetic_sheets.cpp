@@ -18,6 +18,7 @@ namespace {
 
 struct Area {
   int16_t x, y, w, h;
+  bool painted = true;  // false: only keeps its turn in the numbering
 };
 
 struct SheetPlan {
@@ -34,7 +35,32 @@ struct Region {
 };
 
 // The index of each sheet in the plans, in load order.
-enum : size_t { kBack, kData, kHorse1, kHand = kHorse1 + 6, kNum, kText, kDoor, kSheetCount };
+enum : size_t {
+  kBack,
+  kData,
+  kHorse1,
+  kHand = kHorse1 + 6,
+  kNum,
+  kText,
+  kDoor,
+  kBend,
+  kSheetCount
+};
+
+// Codes go in plan order, and the golden frames' hashes are made of them. So
+// that a change to the tables changes a golden frame only where its picture
+// changes, a rectangle the game no longer draws from keeps its turn in the
+// numbering and hands its code on to the region that took its place, and a
+// region added since takes a code after all the others.
+struct Retired {
+  size_t sheet;
+  Area area;
+  const char* successor;
+};
+const Retired kRetired[] = {
+    {kData, {385, 1435, 127, 78, false}, "bend 0,0"},  // the rail bend, now a sheet of its own
+};
+const char* const kAddedLater[] = {"data 486,1797"};  // the rail left of its end post
 
 std::vector<SheetPlan> Plans() {
   std::vector<SheetPlan> p(kSheetCount);
@@ -45,6 +71,8 @@ std::vector<SheetPlan> Plans() {
   for (std::span<const content::TrackPiece> list : content::kTrackLists)
     for (const content::TrackPiece& t : list)
       if (t.sheet == content::PieceSheet::Data) pieces.push_back({t.sx, t.sy, t.w, t.h});
+  for (const Retired& r : kRetired)
+    if (r.sheet == kData) pieces.push_back(r.area);
   auto byRow = [](const Area& l, const Area& r) {
     return std::tie(l.y, l.x, l.w, l.h) < std::tie(r.y, r.x, r.w, r.h);
   };
@@ -79,6 +107,13 @@ std::vector<SheetPlan> Plans() {
   p[kDoor] = {"door", 453, 133, {}};
   for (int16_t i = 0; i < 12; ++i) p[kDoor].areas.push_back({int16_t(34 * i), 0, 34, 106});
   p[kDoor].areas.push_back({408, 0, 45, 133});
+  p[kBend] = {"bend", 0, 0, {}};
+  for (const content::TrackPiece& t : content::kTrackFront)
+    if (t.sheet == content::PieceSheet::Bend) {
+      p[kBend].width = static_cast<int16_t>(t.sx + t.w);
+      p[kBend].height = static_cast<int16_t>(t.sy + t.h);
+      p[kBend].areas.push_back({t.sx, t.sy, t.w, t.h});
+    }
   return p;
 }
 
@@ -99,6 +134,36 @@ struct Catalogue {
         if (c != 0 && c != kSheetKey) return c;
       }
     };
+    auto nameOf = [](const SheetPlan& plan, const Area& a) {
+      return plan.name + " " + std::to_string(a.x) + "," + std::to_string(a.y);
+    };
+    std::map<std::string, uint16_t> handedOn;  // successor's name -> code
+    std::vector<size_t> later;
+    for (size_t s = 0; s < plans.size(); ++s)
+      for (const Area& a : plans[s].areas) {
+        if (!a.painted) {
+          const uint16_t code = nextCode();
+          for (const Retired& r : kRetired)
+            if (r.sheet == s && nameOf(plans[s], r.area) == nameOf(plans[s], a))
+              handedOn[r.successor] = code;
+          continue;
+        }
+        Region r{nameOf(plans[s], a), s, a, 0};
+        if (auto it = handedOn.find(r.name); it != handedOn.end())
+          r.code = it->second;
+        else if (std::find(std::begin(kAddedLater), std::end(kAddedLater), r.name) !=
+                 std::end(kAddedLater))
+          later.push_back(regions.size());
+        else
+          r.code = nextCode();
+        regions.push_back(r);
+      }
+    for (size_t i : later) regions[i].code = nextCode();
+    for (size_t i = 0; i < regions.size(); ++i) {
+      byName[regions[i].name] = i;
+      byCode[regions[i].code] = i;
+    }
+    // Painted in plan order, so that a later area overwrites.
     for (size_t s = 0; s < plans.size(); ++s) {
       const SheetPlan& plan = plans[s];
       Surface surf;
@@ -107,14 +172,10 @@ struct Catalogue {
       surf.pixels.assign(static_cast<size_t>(plan.width) * plan.height, kSheetKey);
       surf.keyed = true;
       surf.colorKey = kSheetKey;
-      for (const Area& a : plan.areas) {
-        Region r{plan.name + " " + std::to_string(a.x) + "," + std::to_string(a.y), s, a,
-                 nextCode()};
-        for (int y = a.y; y < a.y + a.h; ++y)
-          for (int x = a.x; x < a.x + a.w; ++x) surf.At(x, y) = r.code;
-        byName[r.name] = regions.size();
-        byCode[r.code] = regions.size();
-        regions.push_back(r);
+      for (const Region& r : regions) {
+        if (r.sheet != s) continue;
+        for (int y = r.area.y; y < r.area.y + r.area.h; ++y)
+          for (int x = r.area.x; x < r.area.x + r.area.w; ++x) surf.At(x, y) = r.code;
       }
       surfaces.push_back(std::move(surf));
     }
@@ -141,6 +202,8 @@ Sheet& SheetSlot(Game& g, size_t index) {
       return s.textSheet;
     case kDoor:
       return s.doorSheet;
+    case kBend:
+      return s.bendSheet;
     default:
       return s.horseSheets[index - kHorse1 + 1];
   }

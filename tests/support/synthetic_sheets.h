@@ -14,8 +14,8 @@ namespace tavlo::test {
 
 constexpr uint16_t kSheetKey = 0x07E0;  // pure green in RGB565
 
-// Fills all twelve sheets of the game and gives it a cleared back buffer
-// (unless it has one already).
+// Fills all twelve sheets of the game and our own pack's extra one and gives it a cleared back
+// buffer (unless it has one already).
 void UseSyntheticSheets(Game& g);
 // A 496 x 384 back buffer filled with `fill` (0 is never a region code).
 void MakeBackBuffer(Game& g, uint16_t fill = 0);

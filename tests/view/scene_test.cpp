@@ -144,6 +144,13 @@ TEST_F(SceneTest, TrackPiecesLandUnderTheirCameraConditions) {
       {1000, 740, false, 40, 10, "data 0,1859"},
       {1000, 740, false, 60, 30, "data 388,1413"},
       {1000, 740, true, 100, 300, "data 0,1961"},
+      // The outer rail at the start of the straight: left of 4616 the plain
+      // rail before the end post's columns fills in, from 4616 the strip
+      // that ends in the post, and beyond it the bend, on its own sheet.
+      {4400, 740, true, 205, 310, "data 486,1797"},
+      {4400, 740, true, 215, 310, "data 486,1797"},
+      {4400, 740, true, 216, 310, "data 220,1797"},
+      {4600, 740, true, 308, 280, "bend 0,0"},
       // The finish area.
       {0, 740, false, 0, 0, "data 500,1859"},
       {0, 740, false, 50, 0, "data 0,2022"},

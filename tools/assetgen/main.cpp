@@ -13,6 +13,7 @@
 #include "icon.h"
 #include "pictures.h"
 #include "sounds.h"
+#include "track.h"
 
 namespace {
 
@@ -77,6 +78,7 @@ int main(int argc, char** argv) {
   bool ok = true;
   for (size_t i = 0; ok && i < content::kSheetCount; ++i)
     ok = Save(MakeSheet(static_cast<SheetId>(i)), out, std::string(content::kSheetEntries[i]));
+  if (ok) ok = Save(MakeBendSheet(), out, std::string(content::kBendEntry));
 
   for (size_t id = 1; ok && id <= content::kSoundCount; ++id) {
     const std::string name(content::kSoundEntries[id]);

@@ -302,11 +302,12 @@ void DrawOuterRail(cairo_t* cr, double x0, double x1) {
   DrawRail(cr, 0, 0, x0, x1, posts, {});
   FillRect(cr, x0, kOuterGround - kRailHeight, x1 - x0, kBar, kRailShade);
   FillRect(cr, x0, kOuterGround - kRailHeight, x1 - x0, kBar - 2, kRailWhite);
-  // The piece painted here (world 4104..4615) is shown again, from its
+  // The strip painted here (world 4104..4615) is shown again, from its
   // column 220 on, as the start of the home straight at 4616..4907, where
   // the bend takes over. A stout post stands a few pixels short of that
   // end, where the rail starts to bend; the bar runs straight through it
-  // and through the place where the two copies meet.
+  // and through the place where the two copies meet. Along the straight
+  // the strip is cut off before the post, so it shows only at the end.
   if (x0 <= kOuterRailEnd - 16 && x1 >= kOuterRailEnd) {
     const double left = kOuterRailEnd - 12, top = kOuterGround - kRailHeight - 5;
     SetColour(cr, Rgb{0, 0, 0}, 0.2);
@@ -362,6 +363,12 @@ void PaintPiece(Picture& data, const TrackPiece& p) {
     PaintKeyed(data, p.sx, p.sy, p.w, p.h, kTrackTurf, paint);
 }
 
+// The piece widened to the whole strip it is cut from.
+TrackPiece WholeStrip(TrackPiece p) {
+  p.w = static_cast<int16_t>(tavlo::content::kStripWidth - p.sx);
+  return p;
+}
+
 void PaintMarker(Picture& data, int sx, int sy, const std::string& label) {
   PaintKeyed(data, sx, sy, 24, 22, kInfield, [&](cairo_t* cr) {
     FillRect(cr, 10.5, 12, 3, 10, Rgb{230, 230, 224});
@@ -407,6 +414,9 @@ void PaintTrack(Picture& data) {
         case PieceArt::Keyed:
           PaintPiece(data, p);
           break;
+        case PieceArt::KeyedStrip:
+          PaintPiece(data, WholeStrip(p));
+          break;
         case PieceArt::Marker:
           markers.push_back(&p);
           break;
@@ -421,6 +431,17 @@ void PaintTrack(Picture& data) {
             [](const TrackPiece* a, const TrackPiece* b) { return a->x < b->x; });
   for (size_t i = 0; i < markers.size(); ++i)
     PaintMarker(data, markers[i]->sx, markers[i]->sy, std::to_string(i + 1));
+}
+
+Picture MakeBendSheet() {
+  // The only piece on its own sheet, painted as the data sheet's pieces are.
+  for (const TrackPiece& p : kTrackFront)
+    if (p.sheet == PieceSheet::Bend) {
+      Picture bend(p.sx + p.w, p.sy + p.h);
+      PaintPiece(bend, p);
+      return bend;
+    }
+  return Picture(1, 1);
 }
 
 }  // namespace assetgen

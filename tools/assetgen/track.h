@@ -13,6 +13,8 @@ constexpr Rgb kTrackTurf{74, 146, 60};
 constexpr Rgb kInfield{56, 122, 50};
 
 void PaintTrack(Picture& data);
+// The outer rail where it bends away into the turn, on a sheet of its own.
+Picture MakeBendSheet();
 
 // The world painter itself, for pictures that show a whole camera view.
 void DrawWorld(cairo_t* cr, double x0, double y0, double x1, double y1);

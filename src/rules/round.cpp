@@ -5,6 +5,7 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <span>
 #include <utility>
 
 #include "content/content.h"
@@ -202,10 +203,10 @@ int32_t ChooseWinningPair(Rules& g) {
   const Accounts& a = g.accounts;
   const Controller& c = g.controller;
   OutcomeState& o = g.outcome;
-  std::vector<int32_t> preferred;
-  std::vector<int32_t> fallback;
-  preferred.reserve(15);
-  fallback.reserve(15);
+  // At most fifteen each: kept on the stack, as the race start runs often.
+  std::array<int32_t, 15> preferredPairs{};
+  std::array<int32_t, 15> fallbackPairs{};
+  size_t preferredCount = 0, fallbackCount = 0;
   const int64_t stakes = a.roundBetTotal;
   // What the give phase may still pay out, plus the margin allowed beyond it.
   const int64_t allowance =
@@ -215,14 +216,16 @@ int32_t ChooseWinningPair(Rules& g) {
     if (v >= kNeverWins || v == o.bannedOdds) continue;
     const int64_t payout = static_cast<int64_t>(a.bets[static_cast<size_t>(k)]) * v;
     if (!c.givingPhase) {
-      if (payout <= stakes) preferred.push_back(k);
+      if (payout <= stakes) preferredPairs[preferredCount++] = k;
     } else if (payout >= stakes && payout <= allowance) {
-      preferred.push_back(k);
+      preferredPairs[preferredCount++] = k;
     } else {
-      fallback.push_back(k);
+      fallbackPairs[fallbackCount++] = k;
     }
   }
   int32_t chosen = 0;
+  const std::span<const int32_t> preferred(preferredPairs.data(), preferredCount);
+  const std::span<const int32_t> fallback(fallbackPairs.data(), fallbackCount);
   if (!preferred.empty()) {
     chosen = PickWeighted(a.odds, g.rng, preferred);
   } else if (!fallback.empty()) {
@@ -252,7 +255,7 @@ int32_t ChooseWinningPair(Rules& g) {
 // Neighbouring ranges share their end points; a shared point belongs to the
 // earlier candidate, so weight 0 wins only as the first candidate on r = 0.
 int32_t PickWeighted(const std::array<int32_t, 16>& odds, Rng& rng,
-                     const std::vector<int32_t>& candidates) {
+                     std::span<const int32_t> candidates) {
   if (candidates.empty()) return 0;
   int32_t total = 0;  // at most 15 weights of 500
   for (int32_t c : candidates) total += oddsWeight(odds[static_cast<size_t>(c)]);

@@ -2,8 +2,9 @@
 // the choice of the winning pair, its two horses and the starting paces.
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <vector>
+#include <span>
 
 #include "data/random.h"
 #include "rules/accounts.h"
@@ -41,7 +42,7 @@ void ResetRound(Rules& r, Effects& fx);
 void StartRace(Rules& r, Effects& fx);
 int32_t ChooseWinningPair(Rules& r);
 int32_t PickWeighted(const std::array<int32_t, 16>& odds, Rng& rng,
-                     const std::vector<int32_t>& candidates);
+                     std::span<const int32_t> candidates);
 void AssignFinishers(OutcomeState& o, Rng& rng, int32_t pair);
 int32_t oddsWeight(int32_t oddsValue);
 

@@ -524,7 +524,8 @@ bool Run(const Options& opt, Report& report, std::string& error, const Progress&
     if (opt.jobs > 1) {
       // The rounds start at once; a race whose set is not filled yet is
       // filled or run by the rounds themselves.
-      if (!table->StartFilling(opt.jobs, error)) return false;
+      // One core is the rounds' own.
+      if (!table->StartFilling(std::max(1, opt.jobs - 1), error)) return false;
     } else {
       // A short run needs a race or two of a set of paces, a long one most
       // of them; a whole set costs about what ten single races do.

@@ -134,4 +134,12 @@ bool FaultInjector::StopSound(int slot) {
   return !Fails(Call::StopSound) && in_.audio.StopSound(slot);
 }
 
+bool FaultInjector::PauseAll(bool paused) {
+  return !Fails(Call::PauseAll) && in_.audio.PauseAll(paused);
+}
+
+bool FaultInjector::SetVolume(int percent) {
+  return !Fails(Call::SetVolume) && in_.audio.SetVolume(percent);
+}
+
 }  // namespace tavlo

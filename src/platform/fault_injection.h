@@ -30,6 +30,8 @@ enum class Call : int {
   LoadSound,
   PlaySound,
   StopSound,
+  PauseAll,
+  SetVolume,
   CounterFrequency,
   ReadCounter,
   TempFolder,
@@ -118,6 +120,8 @@ class FaultInjector final : public FileService,
   bool LoadSound(int slot, const std::string& wavePath) override;
   bool PlaySound(int slot, bool loop) override;
   bool StopSound(int slot) override;
+  bool PauseAll(bool paused) override;
+  bool SetVolume(int percent) override;
   void CloseAudio() override { in_.audio.CloseAudio(); }
 
  private:

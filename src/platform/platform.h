@@ -162,6 +162,10 @@ class AudioService {
   virtual bool LoadSound(int slot, const std::string& wavePath) = 0;
   virtual bool PlaySound(int slot, bool loop) = 0;  // from its beginning
   virtual bool StopSound(int slot) = 0;             // stop and rewind
+  // Holds every channel where it is, or lets them all go on from there.
+  virtual bool PauseAll(bool paused) = 0;
+  // The master volume, 0 (silent) to 100 (as loaded).
+  virtual bool SetVolume(int percent) = 0;
   virtual void CloseAudio() = 0;
 };
 

@@ -104,6 +104,18 @@ bool HeadlessPlatform::StopSound(int slot) {
   return true;
 }
 
+bool HeadlessPlatform::PauseAll(bool paused) {
+  if (!audioOpen_) return false;
+  pauseCalls.push_back(paused);
+  return true;
+}
+
+bool HeadlessPlatform::SetVolume(int percent) {
+  if (!audioOpen_ || percent < 0 || percent > 100) return false;
+  volume = percent;
+  return true;
+}
+
 void HeadlessPlatform::CloseAudio() {
   audioOpen_ = false;
   soundLoaded.fill(false);

@@ -75,6 +75,8 @@ class HeadlessPlatform : public PosixServices,
   int sleptMs = 0;
   int codePage = 1252;
   std::array<bool, 22> soundLoaded{};
+  std::vector<bool> pauseCalls;  // PauseAll's argument, call by call
+  int volume = 100;              // as SetVolume last left it
 
   bool OpenWindow(const std::string& caption, int width, int height) override;
   bool SetDisplayMode(int width, int height, int bitsPerPixel) override;
@@ -97,6 +99,8 @@ class HeadlessPlatform : public PosixServices,
   bool LoadSound(int slot, const std::string& wavePath) override;
   bool PlaySound(int slot, bool loop) override;
   bool StopSound(int slot) override;
+  bool PauseAll(bool paused) override;
+  bool SetVolume(int percent) override;
   void CloseAudio() override;
   int64_t CounterFrequency() override;
   int64_t ReadCounter() override;

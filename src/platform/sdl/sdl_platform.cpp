@@ -208,41 +208,6 @@ SDL_Cursor* MakeHandCursor() {
 
 }  // namespace
 
-const char* const kHandCursorRows[32] = {
-    "      XXX",
-    "     X...X",
-    "     X...X",
-    "     X...X",
-    "     X...X",
-    "     X...XXX",
-    "     X...X..XXX",
-    "     X...X..X..XXX",
-    "     X...X..X..X..X",
-    " XXX X...X..X..X..X",
-    " X..XX...X..X..X..X",
-    " X...X...X..X..X..X",
-    "  X..X............X",
-    "  X...............X",
-    "   X..............X",
-    "   X..............X",
-    "    X............X",
-    "    X............X",
-    "     X..........X",
-    "     X..........X",
-    "     XXXXXXXXXXXX",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-};
-
 int ScanCodeForSdl(int sdlScancode) {
   for (const KeyMap& k : kKeyMap)
     if (k.sdl == sdlScancode) return k.pc;
@@ -639,6 +604,22 @@ bool SdlPlatform::PlaySound(int slot, bool loop) {
 bool SdlPlatform::StopSound(int slot) {
   if (!audioUp_ || slot < 1 || slot > 21) return false;
   Mix_HaltChannel(slot);
+  return true;
+}
+
+bool SdlPlatform::PauseAll(bool paused) {
+  if (!audioUp_) return false;
+  // Paused channels keep their place: a resume goes on from there.
+  if (paused)
+    Mix_Pause(-1);
+  else
+    Mix_Resume(-1);
+  return true;
+}
+
+bool SdlPlatform::SetVolume(int percent) {
+  if (!audioUp_ || percent < 0 || percent > 100) return false;
+  Mix_MasterVolume(MIX_MAX_VOLUME * percent / 100);
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/click_latch.h"
+#include "platform/hand_pointer.h"
 #include "platform/letterbox.h"
 #include "platform/posix_services.h"
 #include "platform/stretch.h"
@@ -67,6 +68,8 @@ class SdlPlatform : public PosixServices,
   bool LoadSound(int slot, const std::string& wavePath) override;
   bool PlaySound(int slot, bool loop) override;
   bool StopSound(int slot) override;
+  bool PauseAll(bool paused) override;
+  bool SetVolume(int percent) override;
   void CloseAudio() override;
   PendingEvents PumpEvents() override;
   void ShowErrorBox(const std::string& title, const std::string& text) override;
@@ -112,11 +115,5 @@ class SdlPlatform : public PosixServices,
 // The PC set-1 scan code (as the keyboard state is indexed) for an SDL
 // scan code; 0 for keys a PC keyboard doesn't have.
 int ScanCodeForSdl(int sdlScancode);
-
-// The 32 x 32 pointing hand: rows of ' ' (clear), 'X' (black) and '.'
-// (white). The hot spot is the fingertip.
-extern const char* const kHandCursorRows[32];
-constexpr int kHandHotX = 7;
-constexpr int kHandHotY = 1;
 
 }  // namespace tavlo

@@ -123,11 +123,13 @@ void DarkenRect(MediaState& m, const Rect& r) {
   if (!m.hasBackBuffer) return;
   Surface& back = m.backBuffer;
   const Rect c = ClipToBack(back, r);
-  // Each 565 channel shifted down by two, the bits from the next channel
-  // masked off.
   for (int32_t y = c.top; y < c.bottom; ++y)
-    for (int32_t x = c.left; x < c.right; ++x)
-      back.At(x, y) = static_cast<uint16_t>((back.At(x, y) >> 2) & 0x39E7);
+    for (int32_t x = c.left; x < c.right; ++x) {
+      const uint16_t p = back.At(x, y);
+      const uint32_t red = ((p >> 11) & 31u) / 6, green = ((p >> 5) & 63u) / 6,
+                     blue = (p & 31u) / 6;
+      back.At(x, y) = static_cast<uint16_t>((red << 11) | (green << 5) | blue);
+    }
 }
 
 void DrawFrameRect(MediaState& m, const Rect& r, int32_t colour, int32_t width) {

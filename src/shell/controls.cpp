@@ -72,7 +72,7 @@ void ApplyVolume(Game& g) {
 int ApplyControls(Game& g, FrameInput& in) {
   ControlState& c = g.controls;
   // The signs count down in passes, shown or held alike.
-  for (int32_t* passes : {&c.volumePasses, &c.hintPasses, &c.flashPasses})
+  for (int32_t* passes : {&c.volumePasses, &c.hintPasses, &c.flashPasses, &c.noSoundPasses})
     if (*passes > 0) --*passes;
   const RoundState state = g.rules.cycle.roundState;
 
@@ -184,6 +184,20 @@ void NoteStepsDone(Game& g, const Effects& fx) {
   if (c.hintPasses > 0 && g.rules.accounts.roundBetTotal > 0) c.hintPasses = 0;
 }
 
+void UsePreferences(Game& g, const Preferences& p, bool firstStart) {
+  ControlState& c = g.controls;
+  c.volume = std::clamp(p.volume / 10 * 10, 0, 100);
+  c.muted = p.muted;
+  c.hintPasses = firstStart ? kHintPasses : 0;
+}
+
+Preferences PreferencesToKeep(const Game& g, Preferences read) {
+  read.volume = g.controls.volume;
+  read.muted = g.controls.muted;
+  read.firstStartSeen = true;
+  return read;
+}
+
 Overlay OverlayOf(const Game& g) {
   const ControlState& c = g.controls;
   const bool betting = g.rules.cycle.roundState == RoundState::Betting;
@@ -197,6 +211,7 @@ Overlay OverlayOf(const Game& g) {
   o.volume = c.volume;
   o.muted = c.muted;
   o.hint = c.hintPasses > 0;
+  o.noSound = c.noSoundPasses > 0;
   return o;
 }
 

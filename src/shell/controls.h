@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "files/prefs.h"
 #include "shell/game.h"
 #include "view/overlay.h"
 
@@ -49,6 +50,11 @@ void NoteStepsDone(Game& g, const Effects& fx);
 void HoldSounds(Game& g, bool held);
 // The master volume as the controls have it (0 while muted).
 void ApplyVolume(Game& g);
+// The player's preferences taken into the controls before the start: the
+// sound's level, and the hint on a first start (no preferences yet).
+void UsePreferences(Game& g, const Preferences& p, bool firstStart);
+// The preferences to keep after a run: those read, with the controls' level.
+Preferences PreferencesToKeep(const Game& g, Preferences read);
 // What the view draws over the picture this pass.
 Overlay OverlayOf(const Game& g);
 

@@ -60,6 +60,7 @@ struct ControlState {
   int32_t hintPasses = 0;
   int32_t flashCell = 0;  // a refused stake's cell, while flashPasses run
   int32_t flashPasses = 0;
+  int32_t noSoundPasses = 0;  // the sign that there is no sound device
 };
 
 // The data files as the shell keeps them.

@@ -104,6 +104,11 @@ bool StartUp(Game& g) {
         LoadSheet(pack, p.video, std::string(content::kSheetEntries[i]), key);
   }
   LoadSounds(g.sound, p.audio, pack, SoundEntryNames());
+  ApplyVolume(g);
+  if (g.controls.tellMissingSound && !g.sound.deviceOpen) {
+    p.system.PrintError("tavlo: no sound device could be opened; the game plays without sound");
+    g.controls.noSoundPasses = kHintPasses;
+  }
   if (!LoadPersistentData(g)) {
     // The files are not ours to guess at: give the display back, write nothing.
     if (g.persist.loadError.empty()) g.persist.loadError = "the data files could not be read";

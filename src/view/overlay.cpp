@@ -104,7 +104,9 @@ void DrawOverlay(Canvas& c, const Rules& r, const Overlay& o) {
     DrawHand(c.media, cell.left + 10, cell.top + 6);
   }
   if (o.hint) Say(c, "F1: how to play", 8, 6, 12, kYellow, kRed);
-  if (o.showVolume) {
+  if (o.noSound) {
+    Say(c, "NO SOUND", w - 90, 6, 10, kWhite, kBlue);
+  } else if (o.showVolume) {
     const std::string level = o.muted ? "SOUND OFF" : "VOLUME " + Figure(o.volume) + " %";
     Say(c, level, w - 110, 6, 10, kWhite, kBlue);
   }

@@ -20,7 +20,8 @@ struct Overlay {
   bool showVolume = false;    // the level indicator
   int32_t volume = 100;       // percent
   bool muted = false;
-  bool hint = false;  // the first start's one line
+  bool hint = false;     // the first start's one line
+  bool noSound = false;  // no sound device: the sound is off
   bool help = false;
 };
 

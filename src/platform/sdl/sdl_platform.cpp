@@ -237,6 +237,10 @@ bool SdlPlatform::OpenWindow(const std::string& caption, int width, int height) 
   if (window_) return true;
   // Our own handlers turn the signals into close requests.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The class the menu entry's StartupWMClass names, whatever the program
+  // file is called; one set by the user stays.
+  setenv("SDL_VIDEO_X11_WMCLASS", "tavlo", 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", "tavlo", 0);
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   // The window's own surface, not a texture behind it: no graphics driver
@@ -275,14 +279,21 @@ bool SdlPlatform::OpenWindow(const std::string& caption, int width, int height) 
     window_ = SDL_CreateWindow(caption.c_str(), bounds.x, bounds.y, bounds.w, bounds.h,
                                SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR | hidden);
   } else {
-    window_ = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               options_.windowWidth, options_.windowHeight,
+    const int x = options_.windowPlaced ? options_.windowX : SDL_WINDOWPOS_CENTERED;
+    const int y = options_.windowPlaced ? options_.windowY : SDL_WINDOWPOS_CENTERED;
+    window_ = SDL_CreateWindow(caption.c_str(), x, y, options_.windowWidth, options_.windowHeight,
                                SDL_WINDOW_RESIZABLE | hidden);
   }
   if (!window_) {
     problem_ = std::string("cannot open a window (") + SDL_GetError() + ")";
     return false;
   }
+  SDL_SetWindowMinimumSize(window_, kSdlMinWindowWidth, kSdlMinWindowHeight);
+  if (!options_.iconPath.empty())
+    if (SDL_Surface* icon = SDL_LoadBMP(options_.iconPath.c_str())) {
+      SDL_SetWindowIcon(window_, icon);
+      SDL_FreeSurface(icon);
+    }
   x11_ = IsX11Window(window_);
   if (x11_) {
     WatchForLostDisplay(window_, &displayLost_);
@@ -314,6 +325,7 @@ bool SdlPlatform::OpenWindow(const std::string& caption, int width, int height) 
 
 void SdlPlatform::SetFullscreen(bool fullscreen) {
   if (!Usable() || fullscreen == fullscreen_) return;
+  if (fullscreen) RememberWindowedPlace();
   fullscreen_ = fullscreen;
   if (!x11_) {
     SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
@@ -332,10 +344,27 @@ void SdlPlatform::SetFullscreen(bool fullscreen) {
     RequestFullscreenState(window_, false);
     SDL_SetWindowBordered(window_, SDL_TRUE);
     SDL_SetWindowResizable(window_, SDL_TRUE);
+    // Back to the size and place the player had given the window.
     SDL_SetWindowSize(window_, options_.windowWidth, options_.windowHeight);
-    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    if (options_.windowPlaced)
+      SDL_SetWindowPosition(window_, options_.windowX, options_.windowY);
+    else
+      SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   }
   SDL_RaiseWindow(window_);
+}
+
+void SdlPlatform::RememberWindowedPlace() {
+  if (!Usable() || fullscreen_) return;
+  int x = 0, y = 0, w = 0, h = 0;
+  SDL_GetWindowPosition(window_, &x, &y);
+  SDL_GetWindowSize(window_, &w, &h);
+  if (w < kSdlMinWindowWidth || h < kSdlMinWindowHeight) return;
+  options_.windowWidth = w;
+  options_.windowHeight = h;
+  options_.windowX = x;
+  options_.windowY = y;
+  options_.windowPlaced = true;
 }
 
 bool SdlPlatform::SetDisplayMode(int width, int height, int bitsPerPixel) {
@@ -362,6 +391,7 @@ void SdlPlatform::DestroyTexture() {
 }
 
 void SdlPlatform::CloseWindow() {
+  RememberWindowedPlace();
   lutFormat_ = 0;
   barsSurface_ = nullptr;
   stretch_.valid = false;
@@ -646,6 +676,10 @@ PendingEvents SdlPlatform::PumpEvents() {
           break;
         case SDL_KEYDOWN:
           if (ev.key.repeat) break;
+          if (ev.key.keysym.scancode == SDL_SCANCODE_F11) {  // as Alt+Enter
+            SetFullscreen(!fullscreen_);
+            break;
+          }
           if ((ev.key.keysym.scancode == SDL_SCANCODE_RETURN ||
                ev.key.keysym.scancode == SDL_SCANCODE_KP_ENTER) &&
               (ev.key.keysym.mod & KMOD_ALT)) {

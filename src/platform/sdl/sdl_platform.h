@@ -31,8 +31,15 @@ class TextRenderer;
 struct SdlDisplayOptions {
   bool window = false;  // a resizable window rather than the full screen
   int windowWidth = 640, windowHeight = 480;
-  bool integerScale = false;  // the picture only in whole multiples of 640 x 480
+  bool integerScale = false;     // the picture only in whole multiples of 640 x 480
+  bool windowPlaced = false;     // the window goes where the player last had it...
+  int windowX = 0, windowY = 0;  // ...here
+  std::string iconPath;          // a Windows bitmap, "" for none
 };
+
+// The smallest window the game opens or lets the player make.
+constexpr int kSdlMinWindowWidth = 320;
+constexpr int kSdlMinWindowHeight = 240;
 
 class SdlPlatform : public PosixServices,
                     public VideoService,
@@ -72,12 +79,17 @@ class SdlPlatform : public PosixServices,
   bool SetVolume(int percent) override;
   void CloseAudio() override;
   PendingEvents PumpEvents() override;
+  // The window as the player last had it out of the full screen, kept
+  // after it closes: what the next start opens.
+  SdlDisplayOptions WindowedPlace() const { return options_; }
   void ShowErrorBox(const std::string& title, const std::string& text) override;
 
  private:
   void DestroyTexture();
   // Alt+Enter: full screen to window and back.
   void SetFullscreen(bool fullscreen);
+  // Notes the window's size and place while it is a window.
+  void RememberWindowedPlace();
   bool Usable() const { return window_ != nullptr && !displayLost_; }
   PictureRect PictureIn(int w, int h) const;
   bool PresentToWindowSurface(const Surface& backBuffer);

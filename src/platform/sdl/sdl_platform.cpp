@@ -606,6 +606,21 @@ bool SdlPlatform::OpenAudio() {
     return false;
   }
   Mix_AllocateChannels(22);  // channel i plays slot i only
+  // Headroom: every channel at a quarter, so that many cues at once add up
+  // without clipping; the limiter after the mix brings the level back.
+  Mix_Volume(-1, MIX_MAX_VOLUME / 4);
+  int frequency = 0, channels = 0;
+  Uint16 format = 0;
+  Mix_QuerySpec(&frequency, &format, &channels);
+  limiter_ = Limiter{};
+  mixChannels_ = channels > 0 ? channels : 2;
+  Mix_SetPostMix(
+      [](void* self, Uint8* stream, int len) {
+        auto* p = static_cast<SdlPlatform*>(self);
+        p->limiter_.Process(reinterpret_cast<int16_t*>(stream), static_cast<size_t>(len) / 2,
+                            p->mixChannels_);
+      },
+      this);
   audioUp_ = true;
   return true;
 }
@@ -656,6 +671,7 @@ bool SdlPlatform::SetVolume(int percent) {
 void SdlPlatform::CloseAudio() {
   if (!audioUp_) return;
   Mix_HaltChannel(-1);
+  Mix_SetPostMix(nullptr, nullptr);
   for (auto& chunk : chunks_) {
     if (chunk) Mix_FreeChunk(chunk);
     chunk = nullptr;

@@ -14,6 +14,7 @@
 #include "platform/click_latch.h"
 #include "platform/hand_pointer.h"
 #include "platform/letterbox.h"
+#include "platform/limiter.h"
 #include "platform/posix_services.h"
 #include "platform/stretch.h"
 
@@ -117,7 +118,9 @@ class SdlPlatform : public PosixServices,
   SDL_Cursor* hand_ = nullptr;
   bool pointerKnown_ = false;
   PointerImage pointer_ = PointerImage::Arrow;
-  std::array<Mix_Chunk*, 22> chunks_{};   // [1..21]
+  std::array<Mix_Chunk*, 22> chunks_{};  // [1..21]
+  Limiter limiter_;                      // the mix's last step, on the audio thread
+  int mixChannels_ = 2;
   std::array<uint8_t, 256> tapped_{};     // went down since the last keyboard read
   std::array<ButtonLatch, 4> buttons_{};  // left, right, middle, extra
   bool enterHeldForToggle_ = false;       // the Enter of Alt+Enter is no action key

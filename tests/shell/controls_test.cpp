@@ -18,10 +18,12 @@ namespace {
 
 // A started game on working files and the built pack, as the player meets it.
 struct Started {
+  SdlRasteriser pictures;  // the pictures drawn, as the game draws them
   HeadlessPlatform p;
   Game g{p};
   ScratchDir dir;
   explicit Started(uint32_t seed = 77) {
+    p.rasteriser = &pictures;
     SeedRandomWith(g.rules.rng, seed);
     p.programFolder = dir.path();
     p.audioDevice = true;
@@ -364,6 +366,105 @@ TEST(Controls, TheArrowsKeepTheHighlightOnTheBoard) {
     ApplyControls(t.g, in);
     EXPECT_EQ(t.g.controls.keyCell, c.to) << c.from << " key " << c.key;
   }
+}
+
+}  // namespace
+}  // namespace tavlo::test
+
+namespace tavlo::test {
+namespace {
+
+TEST(Controls, MuteAndTheVolumeKeysSetTheMasterVolumeAndShowTheLevel) {
+  Started s;
+  ASSERT_TRUE(s.PassUntil(RoundState::Betting));
+  EXPECT_EQ(s.p.volume, 100);
+  const struct {
+    int key;
+    int volume;        // the service's volume after the press
+    const char* sign;  // what the indicator says
+  } steps[] = {
+      {kKeyMinus, 90, "VOLUME 90 %"},    {kKeyMinus, 80, "VOLUME 80 %"},
+      {kKeyM, 0, "SOUND OFF"},           {kKeyM, 80, "VOLUME 80 %"},
+      {kKeyEquals, 90, "VOLUME 90 %"},   {kKeyEquals, 100, nullptr},
+      {kKeyEquals, 100, "VOLUME 100 %"},
+  };
+  for (const auto& st : steps) {
+    s.p.texts.clear();
+    s.p.PressKey(st.key);
+    s.Pass();
+    s.p.ReleaseAllKeys();
+    s.Pass();
+    EXPECT_EQ(s.p.volume, st.volume) << st.key;
+    if (st.sign) {
+      EXPECT_TRUE(s.Shown(st.sign)) << st.sign;
+    }
+  }
+  // The indicator goes after two seconds.
+  for (int i = 0; i < kVolumePasses; ++i) s.Pass();
+  s.p.texts.clear();
+  s.Pass();
+  EXPECT_FALSE(s.Shown("VOLUME 100 %"));
+}
+
+TEST(Controls, ARefusedStakeFlashesItsCellWithoutASound) {
+  Started s;
+  ASSERT_TRUE(s.PassUntil(RoundState::Betting));
+  s.g.rules.settings.pairBetLimit = 20;
+  s.Point(6);
+  s.p.buttons[0] = 1;
+  for (int i = 0; i < 30; ++i) s.Pass();  // two stakes, then the limit
+  EXPECT_EQ(s.g.rules.accounts.bets[6], 20);
+  EXPECT_EQ(s.g.controls.flashCell, 6);
+  EXPECT_GT(s.g.controls.flashPasses, 0);
+  int announced = 0;
+  for (const auto& e : s.p.sounds)
+    if (e.kind == HeadlessPlatform::SoundEvent::Kind::Play && e.slot == 6) ++announced;
+  EXPECT_EQ(announced, 2);
+  // The border is drawn in the picture: red on the cell's edge.
+  const Rect cell = CellRect(6);
+  const uint16_t red = 0xF800;
+  EXPECT_EQ(s.p.lastPresented.At(cell.left, (cell.top + cell.bottom) / 2), red);
+  s.p.buttons[0] = 0;
+  for (int i = 0; i <= kFlashPasses; ++i) s.Pass();
+  EXPECT_NE(s.p.lastPresented.At(cell.left, (cell.top + cell.bottom) / 2), red);
+}
+
+TEST(Controls, NoSoundDeviceIsToldOnceAndShownOnTheFirstBoard) {
+  SdlRasteriser pictures;
+  HeadlessPlatform p;
+  p.rasteriser = &pictures;
+  Game g{p};
+  ScratchDir dir;
+  p.programFolder = dir.path();
+  p.audioDevice = false;
+  const SettingsBytes opt =
+      EncodeSettingsFile(1252, DefaultSettings(1252), RoundRecord{}, Controller{});
+  WriteFile(dir.File(kSettingsFileName), {opt.begin(), opt.end()});
+  const GameTableBytes table = EncodeGameTable(GameTableRecord{});
+  WriteFile(dir.File(kGameTableFileName), {table.begin(), table.end()});
+  std::filesystem::copy_file(TAVLO_BINARY_DIR "/game/TAVLO.dat", dir.File(kPackFileName));
+  g.shell.programFolder = dir.path();
+  g.controls.tellMissingSound = true;
+  ASSERT_TRUE(StartUp(g));
+  ASSERT_EQ(p.errors.size(), 1u);
+  EXPECT_NE(p.errors[0].find("without sound"), std::string::npos) << p.errors[0];
+  RunLoopPass(g);
+  bool shown = false;
+  for (const auto& t : p.texts) shown |= t.text == "NO SOUND";
+  EXPECT_TRUE(shown);
+}
+
+TEST(Controls, TheFirstStartHintGoesAtTheFirstStake) {
+  Started s;
+  UsePreferences(s.g, Preferences{}, true);
+  ASSERT_TRUE(s.PassUntil(RoundState::Betting));
+  EXPECT_TRUE(s.Shown("F1: how to play"));
+  s.Point(2);
+  s.p.buttons[0] = 1;
+  s.Pass();
+  s.p.texts.clear();
+  s.Pass();
+  EXPECT_FALSE(s.Shown("F1: how to play"));
 }
 
 }  // namespace

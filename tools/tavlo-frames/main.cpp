@@ -3,7 +3,7 @@
 // what the game draws.
 //
 //   tavlo-frames --pack TAVLO.dat --opt TAVLO.opt --out DIR --frames 1,40,200
-//                [--table GameTable.dat] [--seed S] [--text]
+//                [--table GameTable.dat] [--seed S] [--text] [--help-page]
 //
 // The files are copied into a scratch folder first; the originals are never
 // written. Frame n is the picture of the n-th step of the rules after the
@@ -11,7 +11,8 @@
 // starts the race, and goes on
 // through the result and the recap page to the next round, until the last
 // chosen frame. With --text the message and the loading text are drawn in
-// this machine's font; without it they are left out.
+// this machine's font; without it they are left out. With --help-page the
+// help page is drawn over every frame, as F1 shows it.
 #include <cairo.h>
 #include <stdlib.h>
 
@@ -30,6 +31,7 @@
 #include "platform/scratch_folder.h"
 #include "platform/sdl/decode.h"
 #include "shell/shell.h"
+#include "view/overlay.h"
 
 namespace fs = std::filesystem;
 using namespace tavlo;
@@ -39,7 +41,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: tavlo-frames --pack FILE --opt FILE --out DIR --frames N[,N...] [--table FILE] [--seed "
     "S]\n"
-    "                    [--text]\n"
+    "                    [--text] [--help-page]\n"
     "Exit status: 0 when the frames were written, 1 when a file could not be read or\n"
     "written, 2 on a usage error.\n";
 constexpr int kMaxFrame = 100000;
@@ -49,6 +51,7 @@ struct Options {
   std::set<int> frames;
   uint64_t seed = 1;
   bool text = false;
+  bool helpPage = false;
 };
 
 bool ParseNumber(const std::string& text, uint64_t max, uint64_t& out) {
@@ -80,6 +83,10 @@ bool ParseArgs(int argc, char** argv, Options& o, std::string& error) {
     const std::string a = argv[i];
     if (a == "--text") {
       o.text = true;
+      continue;
+    }
+    if (a == "--help-page") {
+      o.helpPage = true;
       continue;
     }
     if (i + 1 >= argc) {
@@ -299,6 +306,11 @@ int main(int argc, char** argv) {
     // Every frame is drawn: a picture a pack lacks leaves the last frame's
     // pixels, as in the game.
     DrawFrame(canvas, g.rules, g.picture);
+    if (o.helpPage) {
+      Overlay help;
+      help.help = true;
+      DrawOverlay(canvas, g.rules, help);
+    }
     if (!o.frames.count(frame)) continue;
     char name[32];
     std::snprintf(name, sizeof name, "frame-%05d.png", frame);

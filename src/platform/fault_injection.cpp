@@ -120,6 +120,10 @@ bool FaultInjector::SetPointer(PointerImage image) {
   return !Fails(Call::SetPointer) && in_.input.SetPointer(image);
 }
 
+bool FaultInjector::ReadPads(PadButtons& out) {
+  return !Fails(Call::ReadPads) && in_.input.ReadPads(out);
+}
+
 bool FaultInjector::OpenAudio() { return !Fails(Call::OpenAudio) && in_.audio.OpenAudio(); }
 
 bool FaultInjector::LoadSound(int slot, const std::string& wavePath) {

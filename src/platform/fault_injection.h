@@ -26,6 +26,7 @@ enum class Call : int {
   ReadMouse,
   CursorPos,
   SetPointer,
+  ReadPads,
   OpenAudio,
   LoadSound,
   PlaySound,
@@ -114,6 +115,7 @@ class FaultInjector final : public FileService,
   bool ReadMouseButtons(uint8_t buttons[4]) override;
   bool GetCursorPos(int32_t& x, int32_t& y) override;
   bool SetPointer(PointerImage image) override;
+  bool ReadPads(PadButtons& out) override;
 
   // --- audio ---
   bool OpenAudio() override;

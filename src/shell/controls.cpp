@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "media/media.h"
+
 namespace tavlo {
 
 namespace {
@@ -83,7 +85,29 @@ int ApplyControls(Game& g, FrameInput& in) {
     return c.paused || c.helpOpen || c.focusLost ? 0 : 1;
   }
 
-  const auto& keys = g.input.keyState;
+  // A pad's buttons stand for keys: the d-pad for the arrows, A and B for
+  // Insert and Delete, Y for F1, Start for Enter and, on the board, Back for
+  // Esc. X is kept for later.
+  std::array<uint8_t, 256> keys = g.input.keyState;
+  PadButtons pad;
+  if (g.platform.input.ReadPads(pad)) {
+    const struct {
+      bool held;
+      int key;
+    } map[] = {{pad.up, kKeyUp},
+               {pad.down, kKeyDown},
+               {pad.left, kKeyLeft},
+               {pad.right, kKeyRight},
+               {pad.a, kKeyInsert},
+               {pad.b, kKeyDelete},
+               {pad.y, kKeyF1},
+               {pad.start, kKeyEnter},
+               {pad.back && state == RoundState::Betting, kKeyEsc}};
+    for (const auto& m : map)
+      if (m.held) keys[static_cast<size_t>(m.key)] = 0x80;
+    in.action = in.action || pad.start;
+    in.esc = in.esc || (pad.back && state == RoundState::Betting);
+  }
   auto pressed = [&](int k) { return Held(keys, k) && !Held(c.lastKeys, k); };
   const bool click = in.pointer.button != 0 && c.lastButton == 0;
 

@@ -545,8 +545,9 @@ def scenario_full_folder(args, display):
         check(shown, "a message box tells of the failed save")
         after = {n: open(folder.file(n), "rb").read() for n in names}
         check(before == after, "the old files are intact")
+        icon = ["tavlo.bmp"] if os.path.exists(os.path.join(args.game, "tavlo.bmp")) else []
         check(sorted(os.listdir(folder.path)) == sorted(["tavlo", "TAVLO.dat", ".tavlo.lock",
-                                                         *names]),
+                                                         *names, *icon]),
               f"no temporary file is left ({sorted(os.listdir(folder.path))})")
     finally:
         unmount(mnt)

@@ -248,8 +248,9 @@ TEST(Controls, FastForwardShowsItsSignOnlyInTheRace) {
   EXPECT_FALSE(s.Shown("\u00bb \u00d74"));
 }
 
-// Keys that stand for the mouse: the same stakes, sounds and credits.
-TEST(Controls, KeyboardStakingDoesWhatTheSameClicksDo) {
+// Keys, or a pad's buttons, that stand for the mouse: the same stakes,
+// sounds and credits as the same clicks.
+TEST(Controls, KeyboardAndPadStakingDoWhatTheSameClicksDo) {
   struct Press {
     int32_t cell;
     int button;  // 1 stake, 2 take back
@@ -257,46 +258,43 @@ TEST(Controls, KeyboardStakingDoesWhatTheSameClicksDo) {
   };
   const std::vector<Press> presses = {{1, 1, 1},  {1, 1, 1}, {7, 1, 15}, {7, 2, 1},
                                       {15, 1, 1}, {5, 1, 1}, {12, 1, 1}, {5, 2, 1}};
-  auto play = [&](bool keys) {
+  enum class By { Mouse, Keys, Pad };
+  auto play = [&](By by) {
     Started s;
     EXPECT_TRUE(s.PassUntil(RoundState::Betting));
-    int32_t at = 1;
-    // The first arrow only shows the hand on cell 1.
-    if (keys) {
-      s.p.PressKey(kKeyRight);
-      s.Pass();
+    if (by == By::Pad) s.p.padPlugged = true;
+    // Held as a key, or as the pad's button for it.
+    auto hold = [&](int key) {
+      if (by != By::Pad) {
+        s.p.PressKey(key);
+        return;
+      }
+      PadButtons& pad = s.p.pad;
+      pad.up |= key == kKeyUp;
+      pad.down |= key == kKeyDown;
+      pad.left |= key == kKeyLeft;
+      pad.right |= key == kKeyRight;
+      pad.a |= key == kKeyInsert;
+      pad.b |= key == kKeyDelete;
+      pad.start |= key == kKeyEnter;
+    };
+    auto release = [&] {
       s.p.ReleaseAllKeys();
-      s.Pass();
-    } else {
-      s.Pass();
-      s.Pass();
-    }
+      s.p.pad = {};
+    };
     auto walk = [&](int key, int steps) {
       for (int i = 0; i < steps; ++i) {
-        s.p.PressKey(key);
+        hold(key);
         s.Pass();
-        s.p.ReleaseAllKeys();
+        release();
         s.Pass();
       }
     };
+    int32_t at = 1;
+    // The first arrow only shows the hand on cell 1.
+    if (by != By::Mouse) walk(kKeyRight, 1);
     for (const Press& pr : presses) {
-      if (keys) {
-        // Down to the row, then across: the column keeps within the row.
-        int32_t row = 1, col = pr.cell, tr = 1, tc = at;
-        while (col > 6 - row) col -= 6 - row++;
-        while (tc > 6 - tr) tc -= 6 - tr++;
-        walk(row > tr ? kKeyDown : kKeyUp, std::abs(row - tr));
-        tc = std::min(tc, 6 - row);
-        walk(col > tc ? kKeyRight : kKeyLeft, std::abs(col - tc));
-        at = pr.cell;
-        EXPECT_EQ(s.g.controls.keyCell, pr.cell);
-        for (int i = 0; i < pr.passes; ++i) {
-          s.p.PressKey(pr.button == 1 ? kKeyInsert : kKeyDelete);
-          s.Pass();
-        }
-        s.p.ReleaseAllKeys();
-        s.Pass();
-      } else {
+      if (by == By::Mouse) {
         s.Point(pr.cell);
         for (int i = 0; i < pr.passes; ++i) {
           s.p.buttons[static_cast<size_t>(pr.button - 1)] = 1;
@@ -304,11 +302,27 @@ TEST(Controls, KeyboardStakingDoesWhatTheSameClicksDo) {
         }
         s.p.buttons.fill(0);
         s.Pass();
+        continue;
       }
+      // Down to the row, then across: the column keeps within the row.
+      int32_t row = 1, col = pr.cell, tr = 1, tc = at;
+      while (col > 6 - row) col -= 6 - row++;
+      while (tc > 6 - tr) tc -= 6 - tr++;
+      walk(row > tr ? kKeyDown : kKeyUp, std::abs(row - tr));
+      tc = std::min(tc, 6 - row);
+      walk(col > tc ? kKeyRight : kKeyLeft, std::abs(col - tc));
+      at = pr.cell;
+      EXPECT_EQ(s.g.controls.keyCell, pr.cell);
+      for (int i = 0; i < pr.passes; ++i) {
+        hold(pr.button == 1 ? kKeyInsert : kKeyDelete);
+        s.Pass();
+      }
+      release();
+      s.Pass();
     }
-    s.p.PressKey(kKeyEnter);
+    hold(kKeyEnter);
     s.Pass();
-    s.p.ReleaseAllKeys();
+    release();
     EXPECT_TRUE(s.PassUntil(RoundState::Finished));
     struct Out {
       Accounts accounts;
@@ -316,13 +330,35 @@ TEST(Controls, KeyboardStakingDoesWhatTheSameClicksDo) {
     };
     return Out{s.g.rules.accounts, s.Heard()};
   };
-  const auto clicks = play(false);
-  const auto keys = play(true);
+  const auto clicks = play(By::Mouse);
   EXPECT_GT(clicks.accounts.roundBetTotal, 0);
-  EXPECT_EQ(keys.accounts.bets, clicks.accounts.bets);
-  EXPECT_EQ(keys.accounts.credits, clicks.accounts.credits);
-  EXPECT_EQ(keys.accounts.roundWin, clicks.accounts.roundWin);
-  EXPECT_EQ(keys.heard, clicks.heard);
+  for (By by : {By::Keys, By::Pad}) {
+    const auto got = play(by);
+    const char* name = by == By::Keys ? "keys" : "pad";
+    EXPECT_EQ(got.accounts.bets, clicks.accounts.bets) << name;
+    EXPECT_EQ(got.accounts.credits, clicks.accounts.credits) << name;
+    EXPECT_EQ(got.accounts.roundWin, clicks.accounts.roundWin) << name;
+    EXPECT_EQ(got.heard, clicks.heard) << name;
+  }
+}
+
+TEST(Controls, ThePadsBackLeavesOnlyFromTheBoardAndYOpensTheHelp) {
+  Started s;
+  ASSERT_TRUE(s.PassUntil(RoundState::Betting));
+  s.p.padPlugged = true;
+  s.p.pad.y = true;
+  s.Pass();
+  EXPECT_TRUE(s.g.controls.helpOpen);
+  s.p.pad = {};
+  s.Pass();
+  s.p.pad.back = true;  // closes the page, and is let go before it counts
+  s.Pass();
+  EXPECT_FALSE(s.g.controls.helpOpen);
+  s.p.pad = {};
+  s.Pass();
+  s.p.pad.back = true;
+  EXPECT_FALSE(s.Pass());
+  EXPECT_TRUE(s.g.shell.quitRequested);
 }
 
 TEST(Controls, AKeyHeldWinsOverTheMouseForTheFrame) {

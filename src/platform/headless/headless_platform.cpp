@@ -78,6 +78,11 @@ bool HeadlessPlatform::SetPointer(PointerImage image) {
   return true;
 }
 
+bool HeadlessPlatform::ReadPads(PadButtons& out) {
+  out = padPlugged ? pad : PadButtons{};
+  return padPlugged;
+}
+
 bool HeadlessPlatform::OpenAudio() {
   if (!audioDevice) return false;
   audioOpen_ = true;

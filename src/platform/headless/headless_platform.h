@@ -47,6 +47,8 @@ class HeadlessPlatform : public PosixServices,
   std::array<uint8_t, 256> keys{};
   std::array<uint8_t, 4> buttons{};
   int32_t cursorX = 0, cursorY = 0;
+  bool padPlugged = false;  // ReadPads gives `pad` only while set
+  PadButtons pad;
   bool active = true;
   bool closeRequest = false;  // delivered by the next PumpEvents, then cleared
   bool restoreRequest = false;
@@ -95,6 +97,7 @@ class HeadlessPlatform : public PosixServices,
   bool ReadMouseButtons(uint8_t buttons[4]) override;
   bool GetCursorPos(int32_t& x, int32_t& y) override;
   bool SetPointer(PointerImage image) override;
+  bool ReadPads(PadButtons& out) override;
   bool OpenAudio() override;
   bool LoadSound(int slot, const std::string& wavePath) override;
   bool PlaySound(int slot, bool loop) override;

@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -220,6 +221,9 @@ SdlPlatform::SdlPlatform(const SdlDisplayOptions& options)
 }
 
 SdlPlatform::~SdlPlatform() {
+  for (SDL_GameController* c : pads_) SDL_GameControllerClose(c);
+  pads_.clear();
+  if (padsUp_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   CloseAudio();
   CloseWindow();
   text_.reset();
@@ -593,6 +597,51 @@ bool SdlPlatform::SetPointer(PointerImage image) {
   pointer_ = image;
   pointerKnown_ = true;
   return true;
+}
+
+bool SdlPlatform::ReadPads(PadButtons& out) {
+  out = {};
+  if (!padsTried_) {
+    padsTried_ = true;
+    padsUp_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  }
+  if (!padsUp_) return false;
+  SDL_GameControllerUpdate();
+  // Pads plugged in or out since the last read: looked at every read, so
+  // no event is needed for it.
+  pads_.erase(std::remove_if(pads_.begin(), pads_.end(),
+                             [](SDL_GameController* c) {
+                               if (SDL_GameControllerGetAttached(c)) return false;
+                               SDL_GameControllerClose(c);
+                               return true;
+                             }),
+              pads_.end());
+  for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+    if (!SDL_IsGameController(i)) continue;
+    const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(i);
+    const bool open = std::any_of(pads_.begin(), pads_.end(), [id](SDL_GameController* c) {
+      return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) == id;
+    });
+    if (!open)
+      if (SDL_GameController* c = SDL_GameControllerOpen(i)) pads_.push_back(c);
+  }
+  constexpr Sint16 kStickDeadZone = 16000;
+  for (SDL_GameController* c : pads_) {
+    auto held = [c](SDL_GameControllerButton b) { return SDL_GameControllerGetButton(c, b) != 0; };
+    const Sint16 sx = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX);
+    const Sint16 sy = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY);
+    out.up |= held(SDL_CONTROLLER_BUTTON_DPAD_UP) || sy < -kStickDeadZone;
+    out.down |= held(SDL_CONTROLLER_BUTTON_DPAD_DOWN) || sy > kStickDeadZone;
+    out.left |= held(SDL_CONTROLLER_BUTTON_DPAD_LEFT) || sx < -kStickDeadZone;
+    out.right |= held(SDL_CONTROLLER_BUTTON_DPAD_RIGHT) || sx > kStickDeadZone;
+    out.a |= held(SDL_CONTROLLER_BUTTON_A);
+    out.b |= held(SDL_CONTROLLER_BUTTON_B);
+    out.x |= held(SDL_CONTROLLER_BUTTON_X);
+    out.y |= held(SDL_CONTROLLER_BUTTON_Y);
+    out.start |= held(SDL_CONTROLLER_BUTTON_START);
+    out.back |= held(SDL_CONTROLLER_BUTTON_BACK);
+  }
+  return !pads_.empty();
 }
 
 bool SdlPlatform::OpenAudio() {

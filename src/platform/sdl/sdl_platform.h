@@ -23,6 +23,7 @@ struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Cursor;
 struct SDL_Surface;
+struct _SDL_GameController;
 struct Mix_Chunk;
 
 namespace tavlo {
@@ -72,6 +73,7 @@ class SdlPlatform : public PosixServices,
   bool ReadMouseButtons(uint8_t buttons[4]) override;
   bool GetCursorPos(int32_t& x, int32_t& y) override;
   bool SetPointer(PointerImage image) override;
+  bool ReadPads(PadButtons& out) override;
   bool OpenAudio() override;
   bool LoadSound(int slot, const std::string& wavePath) override;
   bool PlaySound(int slot, bool loop) override;
@@ -125,6 +127,9 @@ class SdlPlatform : public PosixServices,
   std::array<ButtonLatch, 4> buttons_{};  // left, right, middle, extra
   bool enterHeldForToggle_ = false;       // the Enter of Alt+Enter is no action key
   std::unique_ptr<TextRenderer> text_;
+  bool padsUp_ = false;  // the game-controller subsystem runs
+  bool padsTried_ = false;
+  std::vector<_SDL_GameController*> pads_;  // open now, by the order they came
 };
 
 // The PC set-1 scan code (as the keyboard state is indexed) for an SDL

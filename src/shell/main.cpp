@@ -44,6 +44,8 @@ std::string HelpText(const tavlo::GameFolders& f) {
   t += "  " + f.dataFolder + tavlo::kSettingsFileName +
        "\n      settings, the last round and the payout controller's progress\n";
   t += "  " + f.dataFolder + tavlo::kGameTableFileName + "\n      the credit balance\n";
+  t += "  " + f.dataFolder + tavlo::kPrefsFileName +
+       "\n      the volume, the window and the first start's hint\n";
   t += "  " + f.dataFolder + tavlo::kLockFileName + "\n      held while the game runs\n";
   if (f.installed)
     t += "The two data files are made with the default settings on the first start.\n";

@@ -297,7 +297,12 @@ def scenario_window_memory(args):
         check(window_size(display, game.window) == (900, 700), "a restart opens it at 900x700")
         out = subprocess.run(["xprop", "-id", game.window, "WM_CLASS"], env=display.env(),
                              stdout=subprocess.PIPE, check=True).stdout.decode()
-        check('"tavlo"' in out, f"its class is the menu entry's StartupWMClass ({out.strip()})")
+        entry = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "dist",
+                             "org.tavlo.Tavlo.desktop")
+        with open(entry) as f:
+            wm_class = [l.split("=", 1)[1].strip() for l in f if l.startswith("StartupWMClass=")]
+        check(wm_class and f'"{wm_class[0]}"' in out,
+              f"its class is the menu entry's StartupWMClass {wm_class} ({out.strip()})")
         out = subprocess.run(["xprop", "-id", game.window, "_NET_WM_ICON"], env=display.env(),
                              stdout=subprocess.PIPE, check=True).stdout.decode()
         check("64 x 64" in out or "64, 64" in out, f"the window has the game's 64x64 icon "

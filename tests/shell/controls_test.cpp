@@ -236,16 +236,37 @@ TEST(Controls, TheHelpPageOpensInEveryStateAndAnyKeyOrClickClosesIt) {
   EXPECT_TRUE(s.Shown("HOW TO PLAY"));
 }
 
-TEST(Controls, FastForwardShowsItsSignOnlyInTheRace) {
+TEST(Controls, FastForwardRunsFourStepsAPictureOnlyInTheRace) {
   Started s;
   ASSERT_TRUE(s.PassUntil(RoundState::Betting));
   s.p.PressKey(kKeyTab);
   s.Pass();
   EXPECT_FALSE(s.g.controls.fastForward);
-  const uint64_t before = s.g.shell.framesStepped;
+  uint64_t before = s.g.shell.framesStepped;
   s.Pass();
-  EXPECT_EQ(s.g.shell.framesStepped, before + 1);
+  EXPECT_EQ(s.g.shell.framesStepped, before + 1) << "the board is not hurried";
   EXPECT_FALSE(s.Shown("\u00bb \u00d74"));
+  // A race: four steps, one picture, the sign.
+  s.p.ReleaseAllKeys();
+  s.Point(2);
+  s.p.buttons[0] = 1;
+  s.Pass();
+  s.p.buttons[0] = 0;
+  s.p.PressKey(kKeyEnter);
+  s.Pass();
+  s.p.ReleaseAllKeys();
+  ASSERT_EQ(s.State(), RoundState::Racing);
+  s.p.PressKey(kKeyTab);
+  before = s.g.shell.framesStepped;
+  const uint64_t presents = s.p.presentCount;
+  for (int i = 0; i < 10; ++i) s.Pass();
+  EXPECT_EQ(s.g.shell.framesStepped, before + 10 * kFastSteps);
+  EXPECT_EQ(s.p.presentCount, presents + 10);
+  EXPECT_TRUE(s.Shown("\u00bb \u00d74"));
+  s.p.ReleaseAllKeys();
+  before = s.g.shell.framesStepped;
+  s.Pass();
+  EXPECT_EQ(s.g.shell.framesStepped, before + 1) << "Tab let go: normal speed";
 }
 
 // Keys, or a pad's buttons, that stand for the mouse: the same stakes,

@@ -23,7 +23,7 @@ struct Camera {
 struct HorseSprite {
   int16_t horse = 0;  // 1..6; anything else draws nothing
   int16_t x = 0;
-  int16_t y = 0;      // world y; at the gate, a screen row
+  int16_t y = 0;  // world y; at the gate, a screen row
   int16_t columnX = 0;
   int16_t frameY = 0;
   bool driven = false;
@@ -41,10 +41,10 @@ struct FramePicture {
   Camera start;  // the camera as the frame began, after the keys
   // The board and recap pages were in view at the start...
   bool pages = false;
-  Accounts accounts;  // ...with these accounts...
-  RoundRecord record;  // ...this round record...
+  Accounts accounts;        // ...with these accounts...
+  RoundRecord record;       // ...this round record...
   bool pagesBlink = false;  // ...and the blink as it stood
-  bool race = false;  // a race frame: track, horses, rails
+  bool race = false;        // a race frame: track, horses, rails
   RacePicture horses;
   Camera front;  // the camera when the rails in front were drawn
   // The result page: drawn with the state after the step, and the blink as

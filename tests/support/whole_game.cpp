@@ -35,8 +35,12 @@ void PlaceBets(Game& g) {
 }
 
 void MakeNewOdds(Game& g) { tavlo::MakeNewOdds(g.rules); }
-void ResetRound(Game& g) { Carried(g, [](Rules& r, Effects& fx) { tavlo::ResetRound(r, fx); }); }
-void StartRace(Game& g) { Carried(g, [](Rules& r, Effects& fx) { tavlo::StartRace(r, fx); }); }
+void ResetRound(Game& g) {
+  Carried(g, [](Rules& r, Effects& fx) { tavlo::ResetRound(r, fx); });
+}
+void StartRace(Game& g) {
+  Carried(g, [](Rules& r, Effects& fx) { tavlo::StartRace(r, fx); });
+}
 void StartSession(Game& g) {
   Carried(g, [](Rules& r, Effects& fx) { tavlo::StartSession(r, fx); });
 }

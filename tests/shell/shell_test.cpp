@@ -293,14 +293,17 @@ TEST(RunGame, ACloseRequestEndsTheLoopAndShutsDownOnce) {
   struct Case {
     const char* name;
     RoundState closeIn;
+    RoundState endsIn;        // a race closed is run to its finish, unseen
     std::vector<Step> steps;  // one per yield, before the close
-    int32_t savedCredits;
+    int32_t savedCredits;     // before the race's win, if any
   };
   const Case cases[] = {
-      {"betting, no stakes", RoundState::Betting, {}, 10000},
-      {"betting with stakes", RoundState::Betting, {Stake}, 10000},  // the stakes come back
-      {"recap", RoundState::Recap, {Press, Release}, 10000},
-      {"racing", RoundState::Racing, {Stake, Press}, 9800},  // staked on a race that was started
+      {"betting, no stakes", RoundState::Betting, RoundState::Betting, {}, 10000},
+      // the stakes come back
+      {"betting with stakes", RoundState::Betting, RoundState::Betting, {Stake}, 10000},
+      {"recap", RoundState::Recap, RoundState::Recap, {Press, Release}, 10000},
+      // staked on a race that was started: it is finished and paid
+      {"racing", RoundState::Racing, RoundState::Finished, {Stake, Press}, 9800},
   };
   for (const Case& c : cases) {
     DrivenGame t;
@@ -338,12 +341,15 @@ TEST(RunGame, ACloseRequestEndsTheLoopAndShutsDownOnce) {
       }
     };
     EXPECT_EQ(RunGame(t.g), 0) << c.name;
-    EXPECT_EQ(t.g.rules.cycle.roundState, c.closeIn) << c.name;
+    EXPECT_EQ(t.g.rules.cycle.roundState, c.endsIn) << c.name;
     EXPECT_EQ(t.p.presentCount, framesAtClose) << c.name << ": a frame ran after the close";
     EXPECT_EQ(t.g.shell.shutdownCount, 1) << c.name;
     EXPECT_FALSE(t.p.windowOpen) << c.name;
     EXPECT_FALSE(t.p.displayModeSet) << c.name;
-    EXPECT_EQ(SavedCredits(t.dir.path()), c.savedCredits) << c.name;
+    const RoundRecord& rec = t.g.rules.record;
+    const int32_t won =
+        c.endsIn == RoundState::Finished && rec.lastWinningPair == 1 ? 200 * rec.lastOdds[1] : 0;
+    EXPECT_EQ(SavedCredits(t.dir.path()), c.savedCredits + won) << c.name;
   }
 }
 

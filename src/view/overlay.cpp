@@ -111,7 +111,11 @@ void DrawOverlay(Canvas& c, const Rules& r, const Overlay& o) {
     Say(c, level, w - 110, 6, 10, kWhite, kBlue);
   }
   if (o.fastForward) Say(c, "\u00bb \u00d74", w / 2 - 18, 30, 16, kYellow, kRed);
-  if (o.paused && !o.help) Say(c, "PAUSED", w / 2 - 44, 150, 24, kYellow, kRed);
+  if (o.paused && !o.help) {
+    // A dark band, so that the word reads over any picture.
+    DarkenRect(c.media, {0, 146, w, 188});
+    Say(c, "PAUSED", w / 2 - 44, 150, 24, kYellow, kRed);
+  }
   if (o.help) DrawHelp(c, r);
 }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """End-to-end scenarios for the player's controls: the help page and the
 signs on screen at 640x480 and 1920x1080 against the headless render of the
-same state, a round played with the keyboard alone, and the window that
+same state (tavlo-frames --sign), a round played with the keyboard alone, and the window that
 remembers its size. Run like e2e.py: controls.py --game DIR --bin DIR
 [--shots DIR] SCENARIO."""
 
@@ -61,18 +61,22 @@ def bright(rgb, i):
     return rgb[i] > 200 and rgb[i + 1] > 200 and rgb[i + 2] > 200
 
 
-def lit_pixels(rgb, box):
+def yellow(rgb, i):
+    return rgb[i] > 200 and rgb[i + 1] > 200 and rgb[i + 2] < 100
+
+
+def lit_pixels(rgb, box, lit=bright):
     x0, y0, x1, y1 = box
     return {(x, y) for y in range(y0, y1) for x in range(x0, x1)
-            if bright(rgb, (y * BACK_W + x) * 3)}
+            if lit(rgb, (y * BACK_W + x) * 3)}
 
 
-def text_overlap(a, b, box):
+def text_overlap(a, b, box, lit=bright):
     """How well the white text of two pictures of the back buffer's size
     lies on the same pixels in the box, a pixel either way allowed for the
     stretch's rounding: the smaller of the two shares found in the other
     (1.0 is the same text), and how many pixels are lit."""
-    la, lb = lit_pixels(a, box), lit_pixels(b, box)
+    la, lb = lit_pixels(a, box, lit), lit_pixels(b, box, lit)
 
     def near(p, others):
         return any((p[0] + dx, p[1] + dy) in others for dx in (-1, 0, 1) for dy in (-1, 0, 1))
@@ -95,54 +99,67 @@ def mean_level(rgb, box, width=BACK_W):
     return total / n
 
 
-def headless_help(args, folder):
-    """The help page as the headless platform draws it over the first board."""
+def headless_sign(args, folder, sign):
+    """A sign as the headless platform draws it over the first board."""
     out = tempfile.mkdtemp(prefix="tavlo-e2e-frames-")
     subprocess.run([os.path.join(args.bin, "tavlo-frames"), "--pack", folder.file("TAVLO.dat"),
                     "--opt", folder.file("TAVLO.opt"), "--out", out, "--frames", "3", "--text",
-                    "--help-page"], check=True, stdout=subprocess.DEVNULL)
+                    "--sign", sign], check=True, stdout=subprocess.DEVNULL)
     rgb = png_rgb(os.path.join(out, "frame-00003.png"), BACK_W, BACK_H)
     subprocess.run(["rm", "-rf", out], check=True)
     return rgb
 
 
-# The help page's text block, in back-buffer pixels: clear of the board's
-# own figures, which differ from run to run with the odds.
-HELP_TEXT = (10, 24, 486, 300)
+# Each sign: the keys that show it, where it is in back-buffer pixels, the
+# colour of its text and how many of its pixels at least are lit. The boxes
+# hold the sign's text; the board under it differs from run to run with the
+# odds, so only the sign's own colour is compared. The help page's text
+# block keeps clear of the board's figures.
+SIGNS = [
+    ("hint", [], (0, 0, 200, 30), yellow, 300),
+    ("help", ["F1"], (10, 24, 486, 300), bright, 2000),
+    ("volume", ["space", "minus"], (380, 0, 496, 30), bright, 150),
+    ("paused", ["p"], (150, 146, 350, 188), yellow, 500),
+]
 
 
 def scenario_help(args):
-    """F1 opens the help page over the board at 640x480 and 1920x1080, as the
-    headless render draws it; any key closes it."""
+    """The first start's hint, the help page (F1), the level (-) and PAUSED (P)
+    on screens of 640x480 and 1920x1080, as the headless render draws them;
+    any key closes the help page."""
     for size in ["640x480", "1920x1080"]:
         display = Display(size + "x24", False)
         DISPLAYS.append(display)
         folder = GameFolder(args.game, args.bin)
         try:
-            want = headless_help(args, folder)
+            wants = {name: headless_sign(args, folder, name) for name, *_ in SIGNS}
             game = Game(folder.file("tavlo"), display)
             game.wait_window()
-            before = display.screenshot()
-            game.key("F1")
-            time.sleep(0.5)
-            shot = display.screenshot()
-            if args.shots:
-                save_png(shot, display.width, display.height,
-                         os.path.join(args.shots, f"help-{size}.png"))
             rect = picture_rect(display.width, display.height)
-            got = to_back_buffer(shot, display.width, rect)
-            overlap, lit = text_overlap(got, want, HELP_TEXT)
-            check(lit > 2000 and overlap > 0.9,
-                  f"{size}: the help page's text is where the headless render has it "
-                  f"({overlap:.2f} of {lit} lit pixels shared)")
-            board = to_back_buffer(before, display.width, rect)
-            check(mean_level(got, (0, 0, BACK_W, BACK_H)) <
-                  mean_level(board, (0, 0, BACK_W, BACK_H)) * 0.6,
-                  f"{size}: the page is a dark panel over the board")
-            game.key("space")
+            board = to_back_buffer(display.screenshot(), display.width, rect)
+            for name, keys, box, lit, least in SIGNS:
+                for k in keys:
+                    game.key(k)
+                time.sleep(0.4)
+                shot = display.screenshot()
+                if name == "help" and args.shots:
+                    save_png(shot, display.width, display.height,
+                             os.path.join(args.shots, f"help-{size}.png"))
+                got = to_back_buffer(shot, display.width, rect)
+                overlap, count = text_overlap(got, wants[name], box, lit)
+                check(count > least and overlap > 0.9,
+                      f"{size}: {name} shows as the headless render draws it "
+                      f"({overlap:.2f} of {count} lit pixels shared)")
+                if name == "help":
+                    check(mean_level(got, (0, 0, BACK_W, BACK_H)) <
+                          mean_level(board, (0, 0, BACK_W, BACK_H)) * 0.6,
+                          f"{size}: the page is a dark panel over the board")
+            game.key("p")
+            game.key("F1")
+            game.key("Return")  # closes the page, and does not start a race
             time.sleep(0.4)
             after = to_back_buffer(display.screenshot(), display.width, rect)
-            overlap, _ = text_overlap(after, want, HELP_TEXT)
+            overlap, _ = text_overlap(after, wants["help"], SIGNS[1][2])
             check(overlap < 0.5, f"{size}: a key closes the page ({overlap:.2f} left)")
             game.key("Escape")
             rc, err = game.wait_exit()
@@ -171,9 +188,8 @@ def scenario_signs(args):
     try:
         game = Game(folder.file("tavlo"), display)
         game.wait_window()
-        game.key("F1")  # the hint of a first start goes with the page
-        game.key("space")
-        time.sleep(0.3)
+        time.sleep(10)  # the first start's hint has gone
+
         # The level: top right, for two seconds.
         level_box = (500, 0, 640, 30)
         plain = display.screenshot()

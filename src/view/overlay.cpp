@@ -70,8 +70,9 @@ std::vector<std::string> HelpLines(const Settings& s) {
       "A win pays stake x odds. It is added to your credits when the next board opens.",
       "",
       "#Limits",
-      "One stake is " + Figure(s.betUnit) + " credits. A pair takes stakes up to " +
-          Figure(s.pairBetLimit) + ", a round up to " + Figure(s.roundBetLimit) + ".",
+      "One stake is " + Figure(s.betUnit) + " credits.",
+      "A pair takes stakes up to " + Figure(s.pairBetLimit) + ", a round up to " +
+          Figure(s.roundBetLimit) + ".",
       "A race needs at least " + Figure(s.minRoundBet) + " staked, and none starts at " +
           Figure(s.creditCeiling) + " credits or more.",
       "The operator set the payout to " + Figure(s.payoutPercent) + " %: once the game has won " +

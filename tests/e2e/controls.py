@@ -290,8 +290,10 @@ def scenario_window_memory(args):
         game = Game(folder.file("tavlo"), display, ["--window"])
         game.wait_window()
         desktop.x(display, "windowsize", "--sync", game.window, "900", "700")
+        desktop.x(display, "windowmove", "--sync", game.window, "300", "200")
         time.sleep(0.5)
         check(window_size(display, game.window) == (900, 700), "the player makes it 900x700")
+        placed = game.geometry()
         game.key("F11")
         time.sleep(1.0)
         check(window_size(display, game.window) == (1920, 1080), "F11: the full screen")
@@ -299,18 +301,21 @@ def scenario_window_memory(args):
         time.sleep(1.0)
         check(window_size(display, game.window) == (900, 700),
               f"F11 again: back to 900x700 ({window_size(display, game.window)})")
+        check(game.geometry() == placed, f"...where it was ({game.geometry()}, {placed})")
         desktop.x(display, "windowsize", "--sync", game.window, "100", "100", check_rc=False)
         time.sleep(0.5)
         w, h = window_size(display, game.window)
         check(w >= 320 and h >= 240, f"never below 320x240 ({w}x{h})")
         desktop.x(display, "windowsize", "--sync", game.window, "900", "700")
         time.sleep(0.5)
+        placed = game.geometry()
         game.key("Escape")
         rc, err = game.wait_exit()
         check(rc == 0, f"the game ends ({err.strip()!r})")
         game = Game(folder.file("tavlo"), display, ["--window"])
         game.wait_window()
-        check(window_size(display, game.window) == (900, 700), "a restart opens it at 900x700")
+        check(game.geometry() == placed,
+              f"a restart opens it at 900x700 where it was ({game.geometry()}, {placed})")
         out = subprocess.run(["xprop", "-id", game.window, "WM_CLASS"], env=display.env(),
                              stdout=subprocess.PIPE, check=True).stdout.decode()
         entry = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "dist",

@@ -350,7 +350,7 @@ void SdlPlatform::SetFullscreen(bool fullscreen) {
     SDL_SetWindowResizable(window_, SDL_TRUE);
     // Back to the size and place the player had given the window.
     SDL_SetWindowSize(window_, options_.windowWidth, options_.windowHeight);
-    if (options_.windowPlaced)
+    if (options_.windowPlaced)  // the frame's place, as a new window is put
       SDL_SetWindowPosition(window_, options_.windowX, options_.windowY);
     else
       SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
@@ -364,10 +364,13 @@ void SdlPlatform::RememberWindowedPlace() {
   SDL_GetWindowPosition(window_, &x, &y);
   SDL_GetWindowSize(window_, &w, &h);
   if (w < kSdlMinWindowWidth || h < kSdlMinWindowHeight) return;
+  // The place kept is the frame's: a window is put, and put back, by it.
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) top = left = 0;
   options_.windowWidth = w;
   options_.windowHeight = h;
-  options_.windowX = x;
-  options_.windowY = y;
+  options_.windowX = x - left;
+  options_.windowY = y - top;
   options_.windowPlaced = true;
 }
 

@@ -1,9 +1,10 @@
-// Outlined text and lines on the back buffer.
+// Outlined text, lines, panels and the hand on the back buffer.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 #include "media/media.h"
+#include "platform/hand_pointer.h"
 
 namespace tavlo {
 
@@ -104,6 +105,56 @@ void DrawLine(MediaState& m, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int
     if (e2 <= dx) {
       err += dx;
       ay += stepY;
+    }
+  }
+}
+
+namespace {
+
+// The rectangle cut to the back buffer.
+Rect ClipToBack(const Surface& back, const Rect& r) {
+  return {std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, back.width),
+          std::min(r.bottom, back.height)};
+}
+
+}  // namespace
+
+void DarkenRect(MediaState& m, const Rect& r) {
+  if (!m.hasBackBuffer) return;
+  Surface& back = m.backBuffer;
+  const Rect c = ClipToBack(back, r);
+  for (int32_t y = c.top; y < c.bottom; ++y)
+    for (int32_t x = c.left; x < c.right; ++x) {
+      const uint16_t p = back.At(x, y);
+      const uint32_t red = ((p >> 11) & 31u) / 6, green = ((p >> 5) & 63u) / 6,
+                     blue = (p & 31u) / 6;
+      back.At(x, y) = static_cast<uint16_t>((red << 11) | (green << 5) | blue);
+    }
+}
+
+void DrawFrameRect(MediaState& m, const Rect& r, int32_t colour, int32_t width) {
+  if (!m.hasBackBuffer || width <= 0) return;
+  Surface& back = m.backBuffer;
+  const uint16_t pixel = BgrTo565(colour);
+  const Rect c = ClipToBack(back, r);
+  for (int32_t y = c.top; y < c.bottom; ++y)
+    for (int32_t x = c.left; x < c.right; ++x) {
+      const bool edge =
+          x < r.left + width || x >= r.right - width || y < r.top + width || y >= r.bottom - width;
+      if (edge) back.At(x, y) = pixel;
+    }
+}
+
+void DrawHand(MediaState& m, int32_t x, int32_t y) {
+  if (!m.hasBackBuffer) return;
+  Surface& back = m.backBuffer;
+  for (int32_t row = 0; row < 32; ++row) {
+    const char* line = kHandCursorRows[row];
+    for (int32_t col = 0; col < 32 && line[col] != '\0'; ++col) {
+      if (line[col] == ' ') continue;
+      const int32_t px = x - kHandHotX + col, py = y - kHandHotY + row;
+      if (px < 0 || py < 0 || px >= back.width || py >= back.height) continue;
+      back.At(px, py) = line[col] == 'X' ? 0x0000 : 0xFFFF;
     }
   }
 }

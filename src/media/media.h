@@ -113,6 +113,13 @@ void DrawOutlinedText(MediaState& m, VideoService& video, const std::string& tex
                       int16_t y, int16_t size, int32_t colour, int32_t outlineColour);
 void DrawLine(MediaState& m, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour,
               int32_t width);
+// The rectangle's pixels at a sixth of their brightness: a dark panel
+// that text reads on, with the picture still showing through.
+void DarkenRect(MediaState& m, const Rect& r);
+// A border `width` pixels wide just inside the rectangle.
+void DrawFrameRect(MediaState& m, const Rect& r, int32_t colour, int32_t width);
+// The pointing hand of the mouse pointer, its fingertip at (x, y).
+void DrawHand(MediaState& m, int32_t x, int32_t y);
 
 // --- sound bank ---
 // names[0] is unused: the list is numbered from 1.

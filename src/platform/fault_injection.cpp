@@ -121,6 +121,10 @@ bool FaultInjector::SetPointer(PointerImage image) {
   return !Fails(Call::SetPointer) && in_.input.SetPointer(image);
 }
 
+bool FaultInjector::ReadPads(PadButtons& out) {
+  return !Fails(Call::ReadPads) && in_.input.ReadPads(out);
+}
+
 bool FaultInjector::OpenAudio() { return !Fails(Call::OpenAudio) && in_.audio.OpenAudio(); }
 
 bool FaultInjector::LoadSound(int slot, const std::string& wavePath) {
@@ -133,6 +137,14 @@ bool FaultInjector::PlaySound(int slot, bool loop) {
 
 bool FaultInjector::StopSound(int slot) {
   return !Fails(Call::StopSound) && in_.audio.StopSound(slot);
+}
+
+bool FaultInjector::PauseAll(bool paused) {
+  return !Fails(Call::PauseAll) && in_.audio.PauseAll(paused);
+}
+
+bool FaultInjector::SetVolume(int percent) {
+  return !Fails(Call::SetVolume) && in_.audio.SetVolume(percent);
 }
 
 }  // namespace tavlo

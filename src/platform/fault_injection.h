@@ -26,10 +26,13 @@ enum class Call : int {
   ReadMouse,
   CursorPos,
   SetPointer,
+  ReadPads,
   OpenAudio,
   LoadSound,
   PlaySound,
   StopSound,
+  PauseAll,
+  SetVolume,
   CounterFrequency,
   ReadCounter,
   TempFolder,
@@ -114,12 +117,15 @@ class FaultInjector final : public FileService,
   bool ReadMouseButtons(uint8_t buttons[4]) override;
   bool GetCursorPos(int32_t& x, int32_t& y) override;
   bool SetPointer(PointerImage image) override;
+  bool ReadPads(PadButtons& out) override;
 
   // --- audio ---
   bool OpenAudio() override;
   bool LoadSound(int slot, const std::string& wavePath) override;
   bool PlaySound(int slot, bool loop) override;
   bool StopSound(int slot) override;
+  bool PauseAll(bool paused) override;
+  bool SetVolume(int percent) override;
   void CloseAudio() override { in_.audio.CloseAudio(); }
 
  private:

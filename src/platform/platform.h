@@ -146,6 +146,15 @@ class VideoService {
   virtual void ShowErrorBox(const std::string& title, const std::string& text) = 0;
 };
 
+// The game pads' buttons as one pad: held on any pad counts. The d-pad
+// and the left stick both give the directions.
+struct PadButtons {
+  bool up = false, down = false, left = false, right = false;
+  bool a = false, b = false, x = false, y = false;
+  bool start = false, back = false;
+  bool operator==(const PadButtons&) const = default;
+};
+
 class InputService {
  public:
   virtual ~InputService() = default;
@@ -158,6 +167,9 @@ class InputService {
   // The cursor in 640 x 480 screen space (already mapped from the window).
   virtual bool GetCursorPos(int32_t& x, int32_t& y) = 0;
   virtual bool SetPointer(PointerImage image) = 0;
+  // The pads plugged in now (plugged in or out while the game runs too).
+  // False when there are none or they cannot be read.
+  virtual bool ReadPads(PadButtons& out) = 0;
 };
 
 // One channel per slot (1..21), one chunk per channel.
@@ -168,6 +180,10 @@ class AudioService {
   virtual bool LoadSound(int slot, const std::string& wavePath) = 0;
   virtual bool PlaySound(int slot, bool loop) = 0;  // from its beginning
   virtual bool StopSound(int slot) = 0;             // stop and rewind
+  // Holds every channel where it is, or lets them all go on from there.
+  virtual bool PauseAll(bool paused) = 0;
+  // The master volume, 0 (silent) to 100 (as loaded).
+  virtual bool SetVolume(int percent) = 0;
   virtual void CloseAudio() = 0;
 };
 

@@ -1,3 +1,4 @@
+// The game's mixer: every voice summed in 32 bits, then levelled.
 #include "platform/sound_mixer.h"
 
 #include <algorithm>
@@ -15,6 +16,8 @@ void SoundMixer::Stop(int slot) {
 }
 
 void SoundMixer::StopAll() { voices_.fill({}); }
+
+void SoundMixer::SetVolume(int percent) { volume_ = std::clamp(percent, 0, 100); }
 
 bool SoundMixer::Playing(int slot) const {
   return slot > 0 && slot < kSlots && voices_[static_cast<size_t>(slot)].samples != nullptr;
@@ -39,8 +42,8 @@ void SoundMixer::Mix(int16_t* out, size_t frames) {
       }
     }
   }
-  for (size_t i = 0; i < frames; ++i)
-    out[i] = static_cast<int16_t>(std::clamp<int32_t>(sum_[i], -32768, 32767));
+  const double level = 0.25 * volume_ / 100.0;
+  for (size_t i = 0; i < frames; ++i) out[i] = limiter_.Next(sum_[i] * level);
 }
 
 }  // namespace tavlo

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/limiter.h"
+
 namespace tavlo {
 
 class SoundMixer {
@@ -19,8 +21,11 @@ class SoundMixer {
   void Stop(int slot);
   void StopAll();
   bool Playing(int slot) const;
-  // Adds every playing voice into out (frames samples), clipped at the
-  // 16-bit limits; the voices move on.
+  // The master volume, 0 (silent) to 100 (as loaded).
+  void SetVolume(int percent);
+  // Adds every playing voice into out (frames samples) and the voices move
+  // on. Each voice is mixed at a quarter, so that many at once fit, and the
+  // limiter brings the sum back up without letting it clip.
   void Mix(int16_t* out, size_t frames);
 
  private:
@@ -31,6 +36,8 @@ class SoundMixer {
   };
   std::array<Voice, kSlots> voices_{};
   std::vector<int32_t> sum_;
+  int volume_ = 100;
+  Limiter limiter_;
 };
 
 }  // namespace tavlo

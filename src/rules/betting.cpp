@@ -31,9 +31,11 @@ void PlaceBets(Rules& r, const PointerInput& pointer, Effects& fx) {
         int32_t newBet = 0;
         int32_t newTotal = 0;
         if (a.roundBetTotal >= s.roundBetLimit) {
-          // round limit reached: refused
-        } else if (a.bets[k] < s.pairBetLimit && a.credits >= unit &&
-                   AddFits(a.bets[k], unit, newBet) && AddFits(a.roundBetTotal, unit, newTotal)) {
+          fx.Refused(c);  // the round's limit
+        } else if (a.bets[k] >= s.pairBetLimit) {
+          fx.Refused(c);  // the pair's limit
+        } else if (a.credits >= unit && AddFits(a.bets[k], unit, newBet) &&
+                   AddFits(a.roundBetTotal, unit, newTotal)) {
           a.bets[k] = newBet;
           r.record.lastBets[k] = newBet;
           a.roundBetTotal = newTotal;

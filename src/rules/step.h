@@ -37,10 +37,13 @@ struct FrameInput {
 
 // What the rules want done outside them, in the order they want it.
 struct Effect {
-  enum class Kind : uint8_t { Sound, SaveBalance, Quit };
+  // Refused: a stake on `cell` met the pair's or the round's limit, for
+  // whoever wants to show it; nothing is to be done.
+  enum class Kind : uint8_t { Sound, SaveBalance, Quit, Refused };
   Kind kind = Kind::Sound;
   SoundId sound = SoundId::Prepare;    // for Sound
   CueAction action = CueAction::Play;  // for Sound
+  int32_t cell = 0;                    // for Refused
   bool operator==(const Effect&) const = default;
 };
 
@@ -51,6 +54,9 @@ struct Effects {
   void Sound(SoundId id, CueAction action) { list.push_back({Effect::Kind::Sound, id, action}); }
   // GameTable.dat gets the balance the game-table record now holds.
   void SaveBalance() { list.push_back({Effect::Kind::SaveBalance}); }
+  void Refused(int32_t cell) {
+    list.push_back({Effect::Kind::Refused, SoundId::Prepare, CueAction::Play, cell});
+  }
   void Quit() {
     list.push_back({Effect::Kind::Quit});
     quits = true;

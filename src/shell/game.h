@@ -3,6 +3,7 @@
 // builds a fresh game in one line.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -30,6 +31,36 @@ struct ShellState {
   int32_t loadProgress = 0;   // right end of the loading bar
   int32_t shutdownCount = 0;  // ShutdownGame runs once
   int32_t exitStatus = 0;
+  uint64_t framesStepped = 0;  // game frames the rules ran, however many a picture shows
+};
+
+// What the player controls around the rules: pause, help, pace, the
+// keyboard's highlight and the sound. The rules know nothing of it.
+struct ControlState {
+  bool pauseOnFocusLoss = false;  // a window without the focus holds the game
+  bool tellMissingSound = false;  // no sound device: a line on stderr and a sign
+  bool paused = false;            // P
+  bool helpOpen = false;          // F1 or H
+  bool focusLost = false;         // the window is not active, and that holds the game
+  bool soundsHeld = false;        // the audio service holds every channel
+  bool fastForward = false;       // this pass runs the race at 4 steps
+  // A key or click closed the help page: what it holds reaches the rules
+  // only once everything is let go.
+  bool swallowHeld = false;
+  int32_t keyCell = 1;                  // the keyboard's highlighted cell
+  bool keyCellShown = false;            // the keys moved or used it since the mouse last moved
+  int32_t arrowHeldPasses = 0;          // for the arrows' repeat
+  std::array<uint8_t, 256> lastKeys{};  // the keys as the last pass read them
+  int32_t lastButton = 0;
+  int32_t lastCursorX = -1, lastCursorY = -1;
+  int32_t volume = 100;  // percent, in steps of 10
+  bool muted = false;
+  int32_t volumePasses = 0;  // the level indicator shows this many passes more
+  bool firstStart = false;   // no preferences yet: the hint shows
+  int32_t hintPasses = 0;
+  int32_t flashCell = 0;  // a refused stake's cell, while flashPasses run
+  int32_t flashPasses = 0;
+  int32_t noSoundPasses = 0;  // the sign that there is no sound device
 };
 
 // The data files as the shell keeps them.
@@ -43,6 +74,7 @@ struct Game {
   Platform platform;  // the services, not owned
 
   ShellState shell;
+  ControlState controls;
   MediaState media;
   Sheets sheets;
   SoundBank sound;

@@ -11,8 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "files/prefs.h"
 #include "pack/pack.h"
+#include "platform/posix_services.h"
 #include "platform/sdl/sdl_platform.h"
+#include "shell/controls.h"
 #include "shell/folders.h"
 #include "shell/options.h"
 #include "shell/shell.h"
@@ -44,6 +47,8 @@ std::string HelpText(const tavlo::GameFolders& f) {
   t += "  " + f.dataFolder + tavlo::kSettingsFileName +
        "\n      settings, the last round and the payout controller's progress\n";
   t += "  " + f.dataFolder + tavlo::kGameTableFileName + "\n      the credit balance\n";
+  t += "  " + f.dataFolder + tavlo::kPrefsFileName +
+       "\n      the volume, the window and the first start's hint\n";
   t += "  " + f.dataFolder + tavlo::kLockFileName + "\n      held while the game runs\n";
   if (f.installed)
     t += "The two data files are made with the default settings on the first start.\n";
@@ -61,11 +66,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   const tavlo::GameOptions& o = parsed.options;
-  // The platform outlives the game, which holds references to its services.
-  auto platform = std::make_unique<tavlo::SdlPlatform>(
-      tavlo::SdlDisplayOptions{o.window, o.windowWidth, o.windowHeight, o.integerScale, o.scale});
-
-  const std::string program = platform->ProgramFolder();
+  // Files only, for what comes before the window.
+  tavlo::PosixServices files;
+  const std::string program = files.ProgramFolder();
   std::string home = Env("HOME");
   if (home.empty())
     if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) home = pw->pw_dir;
@@ -81,6 +84,27 @@ int main(int argc, char** argv) {
     std::fputs(HelpText(folders).c_str(), stdout);
     return 0;
   }
+
+  // The player's preferences: a damaged file is told and the defaults used.
+  const tavlo::PreferencesLoad prefs = tavlo::LoadPreferences(files, folders.dataFolder);
+  if (!prefs.error.empty())
+    std::fprintf(stderr, "tavlo: %s; the default preferences are used\n", prefs.error.c_str());
+  tavlo::SdlDisplayOptions display;
+  display.window = o.window;
+  display.windowWidth = o.windowWidth;
+  display.windowHeight = o.windowHeight;
+  display.integerScale = o.integerScale;
+  display.scale = o.scale;
+  if (!o.windowSizeGiven) {
+    display.windowWidth = prefs.prefs.windowWidth;
+    display.windowHeight = prefs.prefs.windowHeight;
+    display.windowPlaced = prefs.prefs.windowPlaced;
+    display.windowX = prefs.prefs.windowX;
+    display.windowY = prefs.prefs.windowY;
+  }
+  display.iconPath = folders.packFolder + "tavlo.bmp";
+  // The platform outlives the game, which holds references to its services.
+  auto platform = std::make_unique<tavlo::SdlPlatform>(display);
   // Without a display there is no game: say so before anything is made. A
   // running game always has its lock file there, and a second start must
   // not touch the display before the lock refuses it; without the file no
@@ -100,5 +124,22 @@ int main(int argc, char** argv) {
   game->shell.programFolder = folders.dataFolder;
   game->shell.packFolder = folders.packFolder;
   game->shell.makeMissingFiles = folders.installed;
-  return tavlo::RunGame(*game);
+  game->controls.pauseOnFocusLoss = !o.keepRunning;
+  game->controls.tellMissingSound = true;
+  tavlo::UsePreferences(*game, prefs.prefs, !prefs.found);
+  const int status = tavlo::RunGame(*game);
+  // Only a game that ran keeps what the player set.
+  if (game->persist.dataLoaded) {
+    tavlo::Preferences keep = tavlo::PreferencesToKeep(*game, prefs.prefs);
+    const tavlo::SdlDisplayOptions place = platform->WindowedPlace();
+    keep.windowWidth = place.windowWidth;
+    keep.windowHeight = place.windowHeight;
+    keep.windowPlaced = place.windowPlaced;
+    keep.windowX = place.windowX;
+    keep.windowY = place.windowY;
+    if (const std::string why = tavlo::SavePreferences(files, folders.dataFolder, keep);
+        !why.empty())
+      std::fprintf(stderr, "tavlo: %s\n", why.c_str());
+  }
+  return status;
 }

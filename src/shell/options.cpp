@@ -3,6 +3,8 @@
 
 #include <charconv>
 
+#include "files/prefs.h"
+
 namespace tavlo {
 
 namespace {
@@ -34,11 +36,20 @@ OptionsResult ParseGameOptions(const std::vector<std::string>& args) {
         r.error = "bad window size '" + a.substr(9) + "' (give WIDTHxHEIGHT, e.g. 800x600)";
         return r;
       }
+      if (w < kMinWindowWidth || h < kMinWindowHeight) {
+        r.ok = false;
+        r.error = "window size '" + a.substr(9) + "' is too small (the least is " +
+                  std::to_string(kMinWindowWidth) + "x" + std::to_string(kMinWindowHeight) + ")";
+        return r;
+      }
       o.window = true;
       o.windowWidth = w;
       o.windowHeight = h;
+      o.windowSizeGiven = true;
     } else if (a == "--fullscreen") {
       o.window = false;
+    } else if (a == "--keep-running") {
+      o.keepRunning = true;
     } else if (a == "--integer-scale") {
       o.integerScale = true;
     } else if (a.rfind("--scale=", 0) == 0) {
@@ -68,11 +79,14 @@ OptionsResult ParseGameOptions(const std::vector<std::string>& args) {
 std::string GameOptionsText() {
   return "Options:\n"
          "  --fullscreen       fill the screen (the default)\n"
-         "  --window[=WxH]     play in a resizable window, 640x480 unless a size is given\n"
+         "  --window[=WxH]     play in a resizable window, of the size it last had unless\n"
+         "                     a size is given (640x480 at first, 320x240 at the least)\n"
          "  --integer-scale    show the picture only in whole multiples of 640x480\n"
          "  --scale=HOW        sharp (the default: crisp and even), nearest or linear\n"
+         "  --keep-running     go on playing while the window is in the background\n"
          "  -h, --help         show this help and the files the game uses\n"
-         "Alt+Enter switches between the window and the full screen while playing.\n";
+         "Alt+Enter or F11 switches between the window and the full screen while playing;\n"
+         "F1 shows how to play.\n";
 }
 
 }  // namespace tavlo

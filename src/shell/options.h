@@ -12,8 +12,10 @@ namespace tavlo {
 struct GameOptions {
   bool window = false;  // a resizable window instead of the full screen
   int32_t windowWidth = 640, windowHeight = 480;
-  bool integerScale = false;  // the picture only in whole multiples of 640 x 480
+  bool windowSizeGiven = false;  // --window=WxH, over the size the player last had
+  bool integerScale = false;     // the picture only in whole multiples of 640 x 480
   ScaleMode scale = ScaleMode::Sharp;
+  bool keepRunning = false;  // the game goes on while its window is in the background
   bool help = false;
 };
 

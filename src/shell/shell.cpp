@@ -17,6 +17,7 @@
 #include "pack/pack.h"
 #include "rules/cells.h"
 #include "rules/session.h"
+#include "shell/controls.h"
 
 namespace tavlo {
 
@@ -118,6 +119,11 @@ bool StartUp(Game& g) {
   g.sheets.bendSheet =
       LoadSheet(extra, p.video, std::string(content::kBendEntry), key, EntryNeed::Optional);
   LoadSounds(g.sound, p.audio, pack, SoundEntryNames());
+  ApplyVolume(g);
+  if (g.controls.tellMissingSound && !g.sound.deviceOpen) {
+    p.system.PrintError("tavlo: no sound device could be opened; the game plays without sound");
+    g.controls.noSoundPasses = kHintPasses;
+  }
   if (!LoadPersistentData(g)) {
     // The files are not ours to guess at: give the display back, write nothing.
     if (g.persist.loadError.empty()) g.persist.loadError = "the data files could not be read";
@@ -201,11 +207,21 @@ bool RunLoopPass(Game& g) {
   // a held Esc can't give the stakes back a second time.
   if (s.quitRequested) return false;
 
-  const FrameInput in = ReadFrameInput(g);
+  FrameInput in = ReadFrameInput(g);
+  // Held (paused, the help page, no focus): the rules are not stepped, and
+  // the picture of their last frame is shown again under the sign. In a
+  // fast race each step's effects are carried out before the next step.
+  const int steps = ApplyControls(g, in);
   g.effects.Clear();
-  const bool framed = StepFrame(g.rules, in, g.effects, &g.picture);
-  CarryOutEffects(g, g.effects);
-  if (!framed) return false;
+  for (int i = 0; i < steps; ++i) {
+    if (i > 0 && g.rules.cycle.roundState != RoundState::Racing) break;
+    g.effects.Clear();
+    const bool framed = StepFrame(g.rules, in, g.effects, &g.picture);
+    CarryOutEffects(g, g.effects);
+    NoteStepsDone(g, g.effects);
+    if (!framed) return false;
+    ++s.framesStepped;
+  }
   DrawPicture(g);
 
   PaceFrame(g);
@@ -268,6 +284,8 @@ void CarryOutEffects(Game& g, const Effects& fx) {
       case Effect::Kind::Quit:
         g.shell.quitRequested = true;
         break;
+      case Effect::Kind::Refused:
+        break;  // shown by the controls' flash
     }
   }
 }
@@ -281,7 +299,10 @@ void RunGameFrame(Game& g) {
 
 void DrawPicture(Game& g) {
   Canvas canvas = GameCanvas(g);
-  if (g.media.hasBackBuffer) DrawFrame(canvas, g.rules, g.picture);
+  if (g.media.hasBackBuffer) {
+    DrawFrame(canvas, g.rules, g.picture);
+    DrawOverlay(canvas, g.rules, OverlayOf(g));
+  }
   PresentFrame(g.media, g.platform.video);
 }
 

@@ -571,6 +571,10 @@ TEST_F(DefaultPack, GallopLoopHasNoJumpAtItsSeam) {
   EXPECT_LE(std::abs(s.front() - s.back()), usualStep) << "jump where the loop wraps";
   EXPECT_LE(std::abs(s.front()), usualStep);
   EXPECT_LE(std::abs(s.back()), usualStep);
+  // Centred on zero: an offset would only take headroom from the mix.
+  double sum = 0;
+  for (int v : s) sum += v;
+  EXPECT_LT(std::abs(sum / static_cast<double>(s.size())), 0.001 * 32768) << "a DC offset";
 }
 
 // The start sound is the only cue between the gates opening and the gallop

@@ -37,6 +37,11 @@ TEST(GameOptions, ParsesTheCommandLine) {
       {{"--window=800x600x"}, false, false, false, false, 640, 480},
       {{"--window=-800x600"}, false, false, false, false, 640, 480},
       {{"--window=x"}, false, false, false, false, 640, 480},
+      {{"--window=100x100"}, false, false, false, false, 640, 480},  // unreadably small
+      {{"--window=319x240"}, false, false, false, false, 640, 480},
+      {{"--window=320x239"}, false, false, false, false, 640, 480},
+      {{"--window=320x240"}, true, true, false, false, 320, 240},
+      {{"--keep-running", "--window"}, true, true, false, false, 640, 480},
       {{"--help", "--bogus"}, false, false, false, true, 640, 480},
       {{""}, false, false, false, false, 640, 480},
   };
@@ -54,6 +59,10 @@ TEST(GameOptions, ParsesTheCommandLine) {
     EXPECT_EQ(r.options.windowHeight, c.h) << line;
   }
   EXPECT_NE(ParseGameOptions({"--bogus"}).error.find("--bogus"), std::string::npos);
+  EXPECT_NE(ParseGameOptions({"--window=100x100"}).error.find("320x240"), std::string::npos);
+  EXPECT_TRUE(ParseGameOptions({"--window=800x600"}).options.windowSizeGiven);
+  EXPECT_FALSE(ParseGameOptions({"--window"}).options.windowSizeGiven);
+  EXPECT_TRUE(ParseGameOptions({"--keep-running"}).options.keepRunning);
 }
 
 TEST(GameOptions, ChoosesTheScaling) {
@@ -83,8 +92,8 @@ TEST(GameOptions, ChoosesTheScaling) {
 
 TEST(GameOptions, TheHelpListsEveryOption) {
   const std::string text = GameOptionsText();
-  for (const char* o :
-       {"--fullscreen", "--window", "--integer-scale", "--scale=", "--help", "Alt+Enter"})
+  for (const char* o : {"--fullscreen", "--window", "--integer-scale", "--scale=", "--keep-running",
+                        "--help", "Alt+Enter", "F11", "F1"})
     EXPECT_NE(text.find(o), std::string::npos) << o;
 }
 

@@ -118,9 +118,9 @@ class GameFolder:
     def __init__(self, game_dir, bin_dir, base=None):
         self.path = tempfile.mkdtemp(prefix="tavlo-e2e-", dir=base)
         shutil.copy2(os.path.join(game_dir, "tavlo"), self.path)
-        pack = os.path.join(game_dir, "TAVLO.dat")
-        if os.path.exists(pack):
-            shutil.copy2(pack, self.path)
+        for name in ("TAVLO.dat", "tavlo.bmp"):  # the pack and the window's icon
+            if os.path.exists(os.path.join(game_dir, name)):
+                shutil.copy2(os.path.join(game_dir, name), self.path)
         subprocess.run([os.path.join(bin_dir, "tavlo-settings"), "init", self.path], check=True,
                        stdout=subprocess.DEVNULL)
         self.audio = os.path.join(self.path, "audio.raw")
@@ -569,8 +569,9 @@ def scenario_full_folder(args, display):
         check(shown, "a message box tells of the failed save")
         after = {n: open(folder.file(n), "rb").read() for n in names}
         check(before == after, "the old files are intact")
+        icon = ["tavlo.bmp"] if os.path.exists(os.path.join(args.game, "tavlo.bmp")) else []
         check(sorted(os.listdir(folder.path)) == sorted(["tavlo", "TAVLO.dat", ".tavlo.lock",
-                                                         *names]),
+                                                         *names, *icon]),
               f"no temporary file is left ({sorted(os.listdir(folder.path))})")
     finally:
         unmount(mnt)

@@ -62,6 +62,9 @@ std::string Describe(const Effects& fx) {
       case Effect::Kind::Quit:
         out += "quit";
         break;
+      case Effect::Kind::Refused:
+        out += "refused " + std::to_string(e.cell);
+        break;
     }
   }
   return out;

@@ -90,6 +90,8 @@ TEST_F(FramesToolTest, RefusesBadArguments) {
        "--frames"},
       {"--pack " + pack + " --opt " + opt + " --out " + dir.File("o") + " --frames 1 --zoom 2", 2,
        "unknown"},
+      {"--pack " + pack + " --opt " + opt + " --out " + dir.File("o") + " --frames 1 --sign x", 2,
+       "--sign"},
       {"--pack " + dir.File("none.dat") + " --opt " + opt + " --out " + dir.File("o") +
            " --frames 1",
        1, "none.dat"},

@@ -3,8 +3,12 @@
 #include <cairo-svg.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 namespace assetgen {
 
@@ -86,6 +90,56 @@ void DrawIcon(cairo_t* cr, int size) {
   }
 }
 
+// The window's icon as a 32-bit bitmap with its alpha: the one picture file
+// the game itself can read without an image library.
+bool WriteBitmapIcon(cairo_surface_t* s, const std::string& path) {
+  cairo_surface_flush(s);
+  const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  const unsigned char* px = cairo_image_surface_get_data(s);
+  std::vector<uint8_t> out;
+  auto put = [&out](uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  const uint32_t header = 14 + 108, image = static_cast<uint32_t>(w * h * 4);
+  put(0x4D42, 2);  // "BM"
+  put(header + image, 4);
+  put(0, 4);
+  put(header, 4);
+  put(108, 4);  // BITMAPV4HEADER: the masks, alpha among them
+  put(static_cast<uint32_t>(w), 4);
+  put(static_cast<uint32_t>(h), 4);  // bottom-up
+  put(1, 2);
+  put(32, 2);
+  put(3, 4);  // BI_BITFIELDS
+  put(image, 4);
+  put(2835, 4);
+  put(2835, 4);
+  put(0, 4);
+  put(0, 4);
+  put(0x00FF0000, 4);
+  put(0x0000FF00, 4);
+  put(0x000000FF, 4);
+  put(0xFF000000, 4);
+  put(0x73524742, 4);                             // "sRGB"
+  for (int i = 0; i < 48; ++i) out.push_back(0);  // end points and gamma, unused
+  for (int y = h - 1; y >= 0; --y)
+    for (int x = 0; x < w; ++x) {
+      uint32_t v = 0;
+      std::memcpy(&v, px + y * stride + x * 4, 4);
+      // Cairo's pixels are premultiplied; the bitmap's are not.
+      const uint32_t a = v >> 24;
+      auto channel = [a](uint32_t c) { return a == 0 ? 0u : std::min(255u, c * 255 / a); };
+      put((a << 24) | (channel((v >> 16) & 255) << 16) | (channel((v >> 8) & 255) << 8) |
+              channel(v & 255),
+          4);
+    }
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  const bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
+  return std::fclose(f) == 0 && ok;
+}
+
 }  // namespace
 
 bool WriteIcons(const std::string& dir) {
@@ -95,7 +149,8 @@ bool WriteIcons(const std::string& dir) {
     DrawIcon(cr, size);
     cairo_destroy(cr);
     const std::string path = dir + "tavlo-" + std::to_string(size) + ".png";
-    const bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    if (ok && size == kWindowIconSize) ok = WriteBitmapIcon(s, dir + "tavlo.bmp");
     cairo_surface_destroy(s);
     if (!ok) {
       std::fprintf(stderr, "tavlo-assetgen: cannot write %s\n", path.c_str());

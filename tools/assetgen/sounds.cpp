@@ -345,6 +345,13 @@ Wave MakeHorseRun() {
       }
     }
   }
+  // Each thud starts on a rising sine and dies away, so the beats together
+  // lean to one side: take the mean out, or the loop carries a DC offset
+  // that only eats the mix's headroom.
+  double mean = 0;
+  for (double v : b) mean += v;
+  mean /= static_cast<double>(n);
+  for (double& v : b) v -= mean;
   // Start the loop where the signal crosses zero quietly, so that the first
   // and last samples are both near silence.
   size_t best = 0;

@@ -3,7 +3,7 @@
 // what the game draws.
 //
 //   tavlo-frames --pack TAVLO.dat --opt TAVLO.opt --out DIR --frames 1,40,200
-//                [--table GameTable.dat] [--seed S] [--text]
+//                [--table GameTable.dat] [--seed S] [--text] [--sign NAME]
 //
 // The files are copied into a scratch folder first; the originals are never
 // written. Frame n is the picture of the n-th step of the rules after the
@@ -11,7 +11,9 @@
 // starts the race, and goes on
 // through the result and the recap page to the next round, until the last
 // chosen frame. With --text the message and the loading text are drawn in
-// this machine's font; without it they are left out.
+// this machine's font; without it they are left out. With --sign one of the
+// shell's signs is drawn over every frame as the game shows it: help (the
+// page F1 opens), paused, volume (the level at 90 %), muted, fast, hint.
 #include <cairo.h>
 #include <stdlib.h>
 
@@ -30,6 +32,7 @@
 #include "platform/scratch_folder.h"
 #include "platform/sdl/decode.h"
 #include "shell/shell.h"
+#include "view/overlay.h"
 
 namespace fs = std::filesystem;
 using namespace tavlo;
@@ -39,7 +42,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: tavlo-frames --pack FILE --opt FILE --out DIR --frames N[,N...] [--table FILE] [--seed "
     "S]\n"
-    "                    [--text]\n"
+    "                    [--text] [--sign help|paused|volume|muted|fast|hint]\n"
     "Exit status: 0 when the frames were written, 1 when a file could not be read or\n"
     "written, 2 on a usage error.\n";
 constexpr int kMaxFrame = 100000;
@@ -49,7 +52,32 @@ struct Options {
   std::set<int> frames;
   uint64_t seed = 1;
   bool text = false;
+  bool hasSign = false;  // a sign over every frame
+  Overlay sign;
 };
+
+// The sign by its name, as the controls would set it.
+bool ParseSign(const std::string& name, Overlay& o) {
+  o = Overlay{};
+  if (name == "help") {
+    o.help = true;
+  } else if (name == "paused") {
+    o.paused = true;
+  } else if (name == "volume") {
+    o.showVolume = true;
+    o.volume = 90;
+  } else if (name == "muted") {
+    o.showVolume = true;
+    o.muted = true;
+  } else if (name == "fast") {
+    o.fastForward = true;
+  } else if (name == "hint") {
+    o.hint = true;
+  } else {
+    return false;
+  }
+  return true;
+}
 
 bool ParseNumber(const std::string& text, uint64_t max, uint64_t& out) {
   if (text.empty() || text.size() > 19) return false;
@@ -82,6 +110,7 @@ bool ParseArgs(int argc, char** argv, Options& o, std::string& error) {
       o.text = true;
       continue;
     }
+
     if (i + 1 >= argc) {
       error = "missing value after " + a;
       return false;
@@ -101,6 +130,12 @@ bool ParseArgs(int argc, char** argv, Options& o, std::string& error) {
                 " separated by commas";
         return false;
       }
+    } else if (a == "--sign") {
+      if (!ParseSign(v, o.sign)) {
+        error = "--sign takes help, paused, volume, muted, fast or hint";
+        return false;
+      }
+      o.hasSign = true;
     } else if (a == "--seed") {
       if (!ParseNumber(v, UINT64_MAX / 10, o.seed)) {
         error = "--seed takes a whole number";
@@ -299,6 +334,7 @@ int main(int argc, char** argv) {
     // Every frame is drawn: a picture a pack lacks leaves the last frame's
     // pixels, as in the game.
     DrawFrame(canvas, g.rules, g.picture);
+    if (o.hasSign) DrawOverlay(canvas, g.rules, o.sign);
     if (!o.frames.count(frame)) continue;
     char name[32];
     std::snprintf(name, sizeof name, "frame-%05d.png", frame);

@@ -79,6 +79,11 @@ bool HeadlessPlatform::SetPointer(PointerImage image) {
   return true;
 }
 
+bool HeadlessPlatform::ReadPads(PadButtons& out) {
+  out = padPlugged ? pad : PadButtons{};
+  return padPlugged;
+}
+
 bool HeadlessPlatform::OpenAudio() {
   if (!audioDevice) return false;
   audioOpen_ = true;
@@ -102,6 +107,18 @@ bool HeadlessPlatform::PlaySound(int slot, bool loop) {
 bool HeadlessPlatform::StopSound(int slot) {
   if (slot < 1 || slot > 21) return false;
   sounds.push_back({SoundEvent::Kind::Stop, slot, false, presentCount});
+  return true;
+}
+
+bool HeadlessPlatform::PauseAll(bool paused) {
+  if (!audioOpen_) return false;
+  pauseCalls.push_back(paused);
+  return true;
+}
+
+bool HeadlessPlatform::SetVolume(int percent) {
+  if (!audioOpen_ || percent < 0 || percent > 100) return false;
+  volume = percent;
   return true;
 }
 

@@ -47,6 +47,8 @@ class HeadlessPlatform : public PosixServices,
   std::array<uint8_t, 256> keys{};
   std::array<uint8_t, 4> buttons{};
   int32_t cursorX = 0, cursorY = 0;
+  bool padPlugged = false;  // ReadPads gives `pad` only while set
+  PadButtons pad;
   bool active = true;
   bool closeRequest = false;  // delivered by the next PumpEvents, then cleared
   bool restoreRequest = false;
@@ -75,6 +77,8 @@ class HeadlessPlatform : public PosixServices,
   int sleptMs = 0;
   int codePage = 1252;
   std::array<bool, 22> soundLoaded{};
+  std::vector<bool> pauseCalls;  // PauseAll's argument, call by call
+  int volume = 100;              // as SetVolume last left it
 
   bool OpenWindow(const std::string& caption, int width, int height) override;
   bool SetDisplayMode(int width, int height, int bitsPerPixel) override;
@@ -93,10 +97,13 @@ class HeadlessPlatform : public PosixServices,
   bool ReadMouseButtons(uint8_t buttons[4]) override;
   bool GetCursorPos(int32_t& x, int32_t& y) override;
   bool SetPointer(PointerImage image) override;
+  bool ReadPads(PadButtons& out) override;
   bool OpenAudio() override;
   bool LoadSound(int slot, const std::string& wavePath) override;
   bool PlaySound(int slot, bool loop) override;
   bool StopSound(int slot) override;
+  bool PauseAll(bool paused) override;
+  bool SetVolume(int percent) override;
   void CloseAudio() override;
   int64_t CounterFrequency() override;
   int64_t ReadCounter() override;

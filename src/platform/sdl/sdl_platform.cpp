@@ -236,41 +236,6 @@ bool SoftwareGl(SDL_Renderer* renderer) {
 
 }  // namespace
 
-const char* const kHandCursorRows[32] = {
-    "      XXX",
-    "     X...X",
-    "     X...X",
-    "     X...X",
-    "     X...X",
-    "     X...XXX",
-    "     X...X..XXX",
-    "     X...X..X..XXX",
-    "     X...X..X..X..X",
-    " XXX X...X..X..X..X",
-    " X..XX...X..X..X..X",
-    " X...X...X..X..X..X",
-    "  X..X............X",
-    "  X...............X",
-    "   X..............X",
-    "   X..............X",
-    "    X............X",
-    "    X............X",
-    "     X..........X",
-    "     X..........X",
-    "     XXXXXXXXXXXX",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-};
-
 int ScanCodeForSdl(int sdlScancode) {
   for (const KeyMap& k : kKeyMap)
     if (k.sdl == sdlScancode) return k.pc;
@@ -283,6 +248,9 @@ SdlPlatform::SdlPlatform(const SdlDisplayOptions& options)
 }
 
 SdlPlatform::~SdlPlatform() {
+  for (SDL_GameController* c : pads_) SDL_GameControllerClose(c);
+  pads_.clear();
+  if (padsUp_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   CloseAudio();
   CloseWindow();
   text_.reset();
@@ -302,6 +270,10 @@ bool SdlPlatform::StartDisplay() {
   if (videoUp_) return true;
   // Our own handlers turn the signals into close requests.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The class the menu entry's StartupWMClass names, whatever the program
+  // file is called; one set by the user stays.
+  setenv("SDL_VIDEO_X11_WMCLASS", "tavlo", 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", "tavlo", 0);
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   // The window's own surface, not a texture behind it: no graphics driver
@@ -348,14 +320,21 @@ bool SdlPlatform::OpenWindow(const std::string& caption, int width, int height) 
     window_ = SDL_CreateWindow(caption.c_str(), bounds.x, bounds.y, bounds.w, bounds.h,
                                SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR | hidden);
   } else {
-    window_ = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               options_.windowWidth, options_.windowHeight,
+    const int x = options_.windowPlaced ? options_.windowX : SDL_WINDOWPOS_CENTERED;
+    const int y = options_.windowPlaced ? options_.windowY : SDL_WINDOWPOS_CENTERED;
+    window_ = SDL_CreateWindow(caption.c_str(), x, y, options_.windowWidth, options_.windowHeight,
                                SDL_WINDOW_RESIZABLE | hidden);
   }
   if (!window_) {
     problem_ = std::string("cannot open a window (") + SDL_GetError() + ")";
     return false;
   }
+  SDL_SetWindowMinimumSize(window_, kSdlMinWindowWidth, kSdlMinWindowHeight);
+  if (!options_.iconPath.empty())
+    if (SDL_Surface* icon = SDL_LoadBMP(options_.iconPath.c_str())) {
+      SDL_SetWindowIcon(window_, icon);
+      SDL_FreeSurface(icon);
+    }
   x11_ = IsX11Window(window_);
   if (x11_) {
     WatchForLostDisplay(window_, &displayLost_);
@@ -435,6 +414,7 @@ bool SdlPlatform::OpenRenderer() {
 
 void SdlPlatform::SetFullscreen(bool fullscreen) {
   if (!Usable() || fullscreen == fullscreen_) return;
+  if (fullscreen) RememberWindowedPlace();
   fullscreen_ = fullscreen;
   if (!x11_) {
     SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
@@ -453,10 +433,30 @@ void SdlPlatform::SetFullscreen(bool fullscreen) {
     RequestFullscreenState(window_, false);
     SDL_SetWindowBordered(window_, SDL_TRUE);
     SDL_SetWindowResizable(window_, SDL_TRUE);
+    // Back to the size and place the player had given the window.
     SDL_SetWindowSize(window_, options_.windowWidth, options_.windowHeight);
-    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    if (options_.windowPlaced)  // the frame's place, as a new window is put
+      SDL_SetWindowPosition(window_, options_.windowX, options_.windowY);
+    else
+      SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   }
   SDL_RaiseWindow(window_);
+}
+
+void SdlPlatform::RememberWindowedPlace() {
+  if (!Usable() || fullscreen_) return;
+  int x = 0, y = 0, w = 0, h = 0;
+  SDL_GetWindowPosition(window_, &x, &y);
+  SDL_GetWindowSize(window_, &w, &h);
+  if (w < kSdlMinWindowWidth || h < kSdlMinWindowHeight) return;
+  // The place kept is the frame's: a window is put, and put back, by it.
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) top = left = 0;
+  options_.windowWidth = w;
+  options_.windowHeight = h;
+  options_.windowX = x - left;
+  options_.windowY = y - top;
+  options_.windowPlaced = true;
 }
 
 bool SdlPlatform::SetDisplayMode(int width, int height, int bitsPerPixel) {
@@ -487,6 +487,7 @@ void SdlPlatform::DestroyTexture() {
 }
 
 void SdlPlatform::CloseWindow() {
+  RememberWindowedPlace();
   lutFormat_ = 0;
   barsSurface_ = nullptr;
   stretch_.valid = false;
@@ -810,6 +811,51 @@ void SdlPlatform::MixInto(void* self, Uint8* stream, int bytes) {
   p->mixer_.Mix(reinterpret_cast<int16_t*>(stream), static_cast<size_t>(bytes) / sizeof(int16_t));
 }
 
+bool SdlPlatform::ReadPads(PadButtons& out) {
+  out = {};
+  if (!padsTried_) {
+    padsTried_ = true;
+    padsUp_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  }
+  if (!padsUp_) return false;
+  SDL_GameControllerUpdate();
+  // Pads plugged in or out since the last read: looked at every read, so
+  // no event is needed for it.
+  pads_.erase(std::remove_if(pads_.begin(), pads_.end(),
+                             [](SDL_GameController* c) {
+                               if (SDL_GameControllerGetAttached(c)) return false;
+                               SDL_GameControllerClose(c);
+                               return true;
+                             }),
+              pads_.end());
+  for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+    if (!SDL_IsGameController(i)) continue;
+    const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(i);
+    const bool open = std::any_of(pads_.begin(), pads_.end(), [id](SDL_GameController* c) {
+      return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) == id;
+    });
+    if (!open)
+      if (SDL_GameController* c = SDL_GameControllerOpen(i)) pads_.push_back(c);
+  }
+  constexpr Sint16 kStickDeadZone = 16000;
+  for (SDL_GameController* c : pads_) {
+    auto held = [c](SDL_GameControllerButton b) { return SDL_GameControllerGetButton(c, b) != 0; };
+    const Sint16 sx = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX);
+    const Sint16 sy = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY);
+    out.up |= held(SDL_CONTROLLER_BUTTON_DPAD_UP) || sy < -kStickDeadZone;
+    out.down |= held(SDL_CONTROLLER_BUTTON_DPAD_DOWN) || sy > kStickDeadZone;
+    out.left |= held(SDL_CONTROLLER_BUTTON_DPAD_LEFT) || sx < -kStickDeadZone;
+    out.right |= held(SDL_CONTROLLER_BUTTON_DPAD_RIGHT) || sx > kStickDeadZone;
+    out.a |= held(SDL_CONTROLLER_BUTTON_A);
+    out.b |= held(SDL_CONTROLLER_BUTTON_B);
+    out.x |= held(SDL_CONTROLLER_BUTTON_X);
+    out.y |= held(SDL_CONTROLLER_BUTTON_Y);
+    out.start |= held(SDL_CONTROLLER_BUTTON_START);
+    out.back |= held(SDL_CONTROLLER_BUTTON_BACK);
+  }
+  return !pads_.empty();
+}
+
 bool SdlPlatform::OpenAudio() {
   if (audioUp_) return true;
   SilenceAlsa();
@@ -894,6 +940,22 @@ bool SdlPlatform::StopSound(int slot) {
   return true;
 }
 
+bool SdlPlatform::PauseAll(bool paused) {
+  if (!audioUp_) return false;
+  // A paused device stops calling the mixer: every voice keeps its place,
+  // and a resume goes on from there.
+  SDL_PauseAudioDevice(audioDevice_, paused ? 1 : 0);
+  return true;
+}
+
+bool SdlPlatform::SetVolume(int percent) {
+  if (!audioUp_ || percent < 0 || percent > 100) return false;
+  SDL_LockAudioDevice(audioDevice_);
+  mixer_.SetVolume(percent);
+  SDL_UnlockAudioDevice(audioDevice_);
+  return true;
+}
+
 void SdlPlatform::CloseAudio() {
   if (audioUp_) {
     SDL_CloseAudioDevice(audioDevice_);
@@ -931,6 +993,10 @@ PendingEvents SdlPlatform::PumpEvents() {
           break;
         case SDL_KEYDOWN:
           if (ev.key.repeat) break;
+          if (ev.key.keysym.scancode == SDL_SCANCODE_F11) {  // as Alt+Enter
+            SetFullscreen(!fullscreen_);
+            break;
+          }
           if ((ev.key.keysym.scancode == SDL_SCANCODE_RETURN ||
                ev.key.keysym.scancode == SDL_SCANCODE_KP_ENTER) &&
               (ev.key.keysym.mod & KMOD_ALT)) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/click_latch.h"
+#include "platform/hand_pointer.h"
 #include "platform/letterbox.h"
 #include "platform/posix_services.h"
 #include "platform/sdl/x11_window.h"
@@ -27,6 +28,7 @@ struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Cursor;
 struct SDL_Surface;
+struct _SDL_GameController;
 
 namespace tavlo {
 
@@ -37,7 +39,14 @@ struct SdlDisplayOptions {
   int windowWidth = 640, windowHeight = 480;
   bool integerScale = false;  // the picture only in whole multiples of 640 x 480
   ScaleMode scale = ScaleMode::Sharp;
+  bool windowPlaced = false;     // the window goes where the player last had it...
+  int windowX = 0, windowY = 0;  // ...here
+  std::string iconPath;          // a Windows bitmap, "" for none
 };
+
+// The smallest window the game opens or lets the player make.
+constexpr int kSdlMinWindowWidth = 320;
+constexpr int kSdlMinWindowHeight = 240;
 
 class SdlPlatform : public PosixServices,
                     public VideoService,
@@ -72,18 +81,26 @@ class SdlPlatform : public PosixServices,
   bool ReadMouseButtons(uint8_t buttons[4]) override;
   bool GetCursorPos(int32_t& x, int32_t& y) override;
   bool SetPointer(PointerImage image) override;
+  bool ReadPads(PadButtons& out) override;
   bool OpenAudio() override;
   bool LoadSound(int slot, const std::string& wavePath) override;
   bool PlaySound(int slot, bool loop) override;
   bool StopSound(int slot) override;
+  bool PauseAll(bool paused) override;
+  bool SetVolume(int percent) override;
   void CloseAudio() override;
   PendingEvents PumpEvents() override;
+  // The window as the player last had it out of the full screen, kept
+  // after it closes: what the next start opens.
+  SdlDisplayOptions WindowedPlace() const { return options_; }
   void ShowErrorBox(const std::string& title, const std::string& text) override;
 
  private:
   void DestroyTexture();
   // Alt+Enter: full screen to window and back.
   void SetFullscreen(bool fullscreen);
+  // Notes the window's size and place while it is a window.
+  void RememberWindowedPlace();
   bool Usable() const { return window_ != nullptr && !displayLost_ && !windowGone_; }
   PictureRect PictureIn(int w, int h) const;
   bool PresentToWindowSurface(const Surface& backBuffer);
@@ -137,16 +154,13 @@ class SdlPlatform : public PosixServices,
   bool toggled_ = false;
   uint32_t lastToggleMs_ = 0;
   std::unique_ptr<TextRenderer> text_;
+  bool padsUp_ = false;  // the game-controller subsystem runs
+  bool padsTried_ = false;
+  std::vector<_SDL_GameController*> pads_;  // open now, by the order they came
 };
 
 // The PC set-1 scan code (as the keyboard state is indexed) for an SDL
 // scan code; 0 for keys a PC keyboard doesn't have.
 int ScanCodeForSdl(int sdlScancode);
-
-// The 32 x 32 pointing hand: rows of ' ' (clear), 'X' (black) and '.'
-// (white). The hot spot is the fingertip.
-extern const char* const kHandCursorRows[32];
-constexpr int kHandHotX = 7;
-constexpr int kHandHotY = 1;
 
 }  // namespace tavlo

@@ -35,6 +35,8 @@ class PosixServices : public FileService,
   int64_t ReadAt(int handle, int64_t offset, void* buffer, int64_t count) override;
   void CloseFile(int handle) override;
   bool WriteFileBytes(const std::string& path, const void* data, size_t count) override;
+  bool AppendAndSync(const std::string& path, const void* data, size_t count,
+                     std::string* error = nullptr) override;
   FileLock::State AcquireInstanceLock(const std::string& lockPath,
                                       std::string* error = nullptr) override;
   void ReleaseInstanceLock() override { lock_.Release(); }

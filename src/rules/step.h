@@ -37,9 +37,11 @@ struct FrameInput {
 
 // What the rules want done outside them, in the order they want it.
 struct Effect {
-  enum class Kind : uint8_t { Sound, SaveBalance, Quit };
+  // RaceStarted and RaceFinished: the round's log (Rules::roundLog) holds
+  // the start or the finish to journal.
+  enum class Kind : uint8_t { Sound, SaveBalance, Quit, RaceStarted, RaceFinished };
   Kind kind = Kind::Sound;
-  SoundId sound = SoundId::Prepare;   // for Sound
+  SoundId sound = SoundId::Prepare;    // for Sound
   CueAction action = CueAction::Play;  // for Sound
   bool operator==(const Effect&) const = default;
 };
@@ -51,6 +53,8 @@ struct Effects {
   void Sound(SoundId id, CueAction action) { list.push_back({Effect::Kind::Sound, id, action}); }
   // GameTable.dat gets the balance the game-table record now holds.
   void SaveBalance() { list.push_back({Effect::Kind::SaveBalance}); }
+  void RaceStarted() { list.push_back({Effect::Kind::RaceStarted}); }
+  void RaceFinished() { list.push_back({Effect::Kind::RaceFinished}); }
   void Quit() {
     list.push_back({Effect::Kind::Quit});
     quits = true;

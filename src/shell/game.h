@@ -11,6 +11,7 @@
 #include "rules/picture.h"
 #include "rules/rules.h"
 #include "rules/step.h"
+#include "shell/journal_writer.h"
 
 namespace tavlo {
 
@@ -48,6 +49,7 @@ struct Game {
   SoundBank sound;
   InputState input;
   PersistState persist;
+  JournalState journal;
   Rules rules;
   // One frame's effects and what it showed; kept to reuse their memory.
   Effects effects;

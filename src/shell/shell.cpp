@@ -17,6 +17,7 @@
 #include "pack/pack.h"
 #include "rules/cells.h"
 #include "rules/session.h"
+#include "shell/journal_writer.h"
 
 namespace tavlo {
 
@@ -114,9 +115,12 @@ bool StartUp(Game& g) {
   for (const std::string& why : UnplayableSettings(g.rules.settings))
     p.system.PrintError(
         "tavlo: warning: " + DataFilePath(g.shell.programFolder, kSettingsFileName) + ": " + why);
+  // An unsaved last session is recovered before this one builds on it.
+  StartJournal(g);
   g.effects.Clear();
   StartSession(g.rules, g.effects);
   CarryOutEffects(g, g.effects);
+  JournalSessionStart(g);
   return true;
 }
 
@@ -253,6 +257,12 @@ void CarryOutEffects(Game& g, const Effects& fx) {
       case Effect::Kind::Quit:
         g.shell.quitRequested = true;
         break;
+      case Effect::Kind::RaceStarted:
+        JournalRaceStart(g);
+        break;
+      case Effect::Kind::RaceFinished:
+        JournalRaceFinish(g);
+        break;
     }
   }
 }
@@ -324,6 +334,7 @@ void ShutdownGame(Game& g) {
     g.persist.saveError.clear();
     const bool table = SaveCreditsToTable(g);
     const bool settings = SaveSettingsFile(g);
+    if (table && settings) JournalSaved(g);
     if (!table || !settings) {
       // The lines are on stderr already; the player sees the box.
       s.exitStatus = kExitNotSaved;

@@ -68,6 +68,7 @@ std::vector<uint8_t> UnsavedJournal(const std::string& folder, int32_t rounds) {
   session.record = r.record;
   session.controller = r.controller;
   session.credits = r.accounts.credits;
+  session.takeTarget = r.settings.takeTarget;
   put(session);
   for (int32_t i = 1; i <= rounds; ++i) {
     fx.Clear();

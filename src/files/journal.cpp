@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "data/checked.h"
 #include "data/file_codec.h"
 #include "platform/platform.h"
 
@@ -132,6 +133,7 @@ void EncodePayload(Writer& w, const JournalRecord& r) {
       w.I32s(r.record.resultHistory);
       w.Ctl(r.controller);
       w.I32(r.credits);
+      w.I32(r.takeTarget);
       break;
     case JournalKind::RaceStart:
       w.U32(r.round);
@@ -174,6 +176,7 @@ bool DecodePayload(Reader& rd, JournalRecord& r) {
       rd.I32s(r.record.resultHistory);
       rd.Ctl(r.controller);
       r.credits = rd.I32();
+      r.takeTarget = rd.I32();
       break;
     case JournalKind::RaceStart:
       r.round = rd.U32();
@@ -280,6 +283,33 @@ JournalContents DecodeJournal(const uint8_t* data, size_t size) {
   c.validBytes = at;
   c.droppedBytes = c.newerVersion != 0 ? 0 : size - at;
   return c;
+}
+
+std::vector<JournalRound> JournalRounds(const std::vector<JournalRecord>& records) {
+  std::vector<JournalRound> rounds;
+  int32_t session = 0;
+  for (const JournalRecord& r : records) {
+    if (r.kind == JournalKind::SessionStart) {
+      ++session;
+    } else if (r.kind == JournalKind::RaceStart) {
+      JournalRound j;
+      j.round = r.round;
+      j.session = session;
+      j.log = r.log;
+      for (size_t k = 1; k <= 15; ++k) j.staked = AddClamped(j.staked, r.log.stakes[k]);
+      j.balanceAfter = r.log.credits;
+      rounds.push_back(j);
+    } else if (r.kind == JournalKind::RaceFinish && !rounds.empty() &&
+               rounds.back().round == r.round && !rounds.back().log.finished) {
+      RoundLog& log = rounds.back().log;
+      log.finished = true;
+      log.recordedPair = r.log.recordedPair;
+      log.roundWin = r.log.roundWin;
+      log.after = r.log.after;
+      if (log.roundWin > 0) rounds.back().balanceAfter = AddClamped(log.credits, log.roundWin);
+    }
+  }
+  return rounds;
 }
 
 std::string JournalPath(const std::string& folder) {

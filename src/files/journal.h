@@ -41,11 +41,14 @@ struct JournalRecord {
   uint32_t round = 0;
   RoundLog log;
   // SessionStart: the data folder, the round state and the controller the
-  // session began from (what its rounds build on), and its credits.
+  // session began from (what its rounds build on), its credits, and the
+  // setting the controller's switches need, so that a check of the rounds
+  // needs nothing but the journal.
   std::string folder;
   RoundRecord record;
   Controller controller;
   int32_t credits = 0;
+  int32_t takeTarget = 0;
   // Recovered: how many rounds.
   int32_t count = 0;
   // Carried: the rounds trimmed away, what they staked and what they won.
@@ -54,6 +57,18 @@ struct JournalRecord {
   int64_t won = 0;
   bool operator==(const JournalRecord&) const = default;
 };
+
+// A round as the journal holds it: its start and, once it had one, its
+// finish, with the session it was played in.
+struct JournalRound {
+  uint32_t round = 0;
+  int32_t session = 0;       // 1 for the journal's first session start, ...
+  RoundLog log;              // log.finished tells whether the finish is there
+  int32_t staked = 0;        // the sum of the stakes
+  int32_t balanceAfter = 0;  // the credits once the win is paid
+};
+// The rounds in journal order.
+std::vector<JournalRound> JournalRounds(const std::vector<JournalRecord>& records);
 
 // One record's bytes, as appended.
 std::vector<uint8_t> EncodeJournalRecord(const JournalRecord& r);

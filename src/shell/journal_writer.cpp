@@ -120,6 +120,7 @@ void JournalSessionStart(Game& g) {
   r.record = g.rules.record;
   r.controller = g.rules.controller;
   r.credits = g.rules.accounts.credits;
+  r.takeTarget = g.rules.settings.takeTarget;
   Append(g, r);
 }
 

@@ -29,6 +29,7 @@ JournalRecord Session(const std::string& folder) {
   r.controller.givenSoFar = -42;
   r.controller.giveTarget = 2147483647;
   r.credits = 10000;
+  r.takeTarget = 2000;
   return r;
 }
 

@@ -20,6 +20,10 @@ struct RoundLog {
   std::array<int16_t, 7> paces{};  // [1..6]
   int16_t winFirst = 0;            // the chosen pair in its order
   int16_t winSecond = 0;
+  // The blink as the race began: with the rest it makes the race's
+  // pictures again, frame for frame.
+  bool blinkOn = false;
+  int16_t blinkCounter = 0;
   // At the finish.
   bool finished = false;
   int32_t recordedPair = 0;

@@ -145,6 +145,8 @@ void EncodePayload(Writer& w, const JournalRecord& r) {
       for (size_t h = 1; h <= 6; ++h) w.U8(static_cast<uint8_t>(r.log.paces[h]));
       w.U8(static_cast<uint8_t>(r.log.winFirst));
       w.U8(static_cast<uint8_t>(r.log.winSecond));
+      w.U8(r.log.blinkOn ? 1 : 0);
+      w.U8(static_cast<uint8_t>(r.log.blinkCounter));
       break;
     case JournalKind::RaceFinish:
       w.U32(r.round);
@@ -188,6 +190,8 @@ bool DecodePayload(Reader& rd, JournalRecord& r) {
       for (size_t h = 1; h <= 6; ++h) r.log.paces[h] = static_cast<int16_t>(rd.U8());
       r.log.winFirst = static_cast<int16_t>(rd.U8());
       r.log.winSecond = static_cast<int16_t>(rd.U8());
+      r.log.blinkOn = rd.U8() != 0;
+      r.log.blinkCounter = static_cast<int16_t>(rd.U8());
       break;
     case JournalKind::RaceFinish:
       r.round = rd.U32();

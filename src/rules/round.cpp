@@ -206,6 +206,8 @@ void StartRace(Rules& g, Effects& fx) {
   log.paces = g.race.horsePace;
   log.winFirst = g.outcome.winFirst;
   log.winSecond = g.outcome.winSecond;
+  log.blinkOn = g.cycle.blinkOn;
+  log.blinkCounter = g.cycle.blinkCounter;
   fx.RaceStarted();
 }
 

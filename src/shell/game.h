@@ -11,6 +11,7 @@
 #include "rules/picture.h"
 #include "rules/rules.h"
 #include "rules/step.h"
+#include "shell/history_page.h"
 #include "shell/journal_writer.h"
 
 namespace tavlo {
@@ -50,6 +51,7 @@ struct Game {
   InputState input;
   PersistState persist;
   JournalState journal;
+  HistoryState history;
   Rules rules;
   // One frame's effects and what it showed; kept to reuse their memory.
   Effects effects;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "files/journal.h"
 #include "pack/pack.h"
 #include "platform/sdl/sdl_platform.h"
 #include "shell/folders.h"
@@ -41,6 +42,8 @@ std::string HelpText(const tavlo::GameFolders& f) {
   t += "  " + f.dataFolder + tavlo::kSettingsFileName +
        "\n      settings, the last round and the payout controller's progress\n";
   t += "  " + f.dataFolder + tavlo::kGameTableFileName + "\n      the credit balance\n";
+  t += "  " + f.dataFolder + tavlo::kJournalFileName +
+       "\n      every round as played, for recovery after a crash\n";
   t += "  " + f.dataFolder + tavlo::kLockFileName + "\n      held while the game runs\n";
   if (f.installed)
     t += "The two data files are made with the default settings on the first start.\n";

@@ -189,6 +189,8 @@ bool RunLoopPass(Game& g) {
   // A close request from the last yield ends the loop before any input, so
   // a held Esc can't give the stakes back a second time.
   if (s.quitRequested) return false;
+  // The history page holds the game: its pass instead of the frame.
+  if (RunHistoryPass(g)) return true;
 
   const FrameInput in = ReadFrameInput(g);
   g.effects.Clear();

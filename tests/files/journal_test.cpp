@@ -46,6 +46,8 @@ JournalRecord Start(uint32_t round, int32_t stake) {
   r.log.paces = {0, 1, 2, 3, 4, 5, 1};
   r.log.winFirst = 4;
   r.log.winSecond = 2;
+  r.log.blinkOn = true;
+  r.log.blinkCounter = 9;
   return r;
 }
 

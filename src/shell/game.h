@@ -13,6 +13,7 @@
 #include "rules/step.h"
 #include "shell/history_page.h"
 #include "shell/journal_writer.h"
+#include "shell/session_record.h"
 
 namespace tavlo {
 
@@ -52,6 +53,7 @@ struct Game {
   PersistState persist;
   JournalState journal;
   HistoryState history;
+  SessionRecording recording;
   Rules rules;
   // One frame's effects and what it showed; kept to reuse their memory.
   Effects effects;

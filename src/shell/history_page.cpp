@@ -163,6 +163,8 @@ Rules ReplayStart(const Rules& game, const JournalRound& round, const RoundRecor
 bool RunHistoryPass(Game& g) {
   HistoryState& h = g.history;
   Platform& p = g.platform;
+  // A recorded session is its frames' input alone: no page to step around.
+  if (g.recording.mode != SessionRecording::Mode::Off) return false;
   bool keys[5] = {};  // F2, Esc, Up, Down, Enter
   if (p.video.WindowIsActive()) {
     ReadKeyState(g.input, p.input);

@@ -91,5 +91,10 @@ int main(int argc, char** argv) {
   game->shell.programFolder = folders.dataFolder;
   game->shell.packFolder = folders.packFolder;
   game->shell.makeMissingFiles = folders.installed;
+  using Mode = tavlo::SessionRecording::Mode;
+  if (!o.record.empty() || !o.playback.empty()) {
+    game->recording.mode = o.record.empty() ? Mode::Playback : Mode::Record;
+    game->recording.path = o.record.empty() ? o.playback : o.record;
+  }
   return tavlo::RunGame(*game);
 }

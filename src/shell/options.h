@@ -12,6 +12,8 @@ struct GameOptions {
   int32_t windowWidth = 640, windowHeight = 480;
   bool integerScale = false;  // the picture only in whole multiples of 640 x 480
   bool help = false;
+  std::string record;    // --record FILE: every frame's input written there
+  std::string playback;  // --playback FILE: the frames' input read from there
 };
 
 struct OptionsResult {

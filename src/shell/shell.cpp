@@ -117,6 +117,12 @@ bool StartUp(Game& g) {
         "tavlo: warning: " + DataFilePath(g.shell.programFolder, kSettingsFileName) + ": " + why);
   // An unsaved last session is recovered before this one builds on it.
   StartJournal(g);
+  if (!StartSessionRecording(g)) {
+    // A recording that can't be played here: nothing of this start is saved.
+    g.persist.dataLoaded = false;
+    ReleaseMedia(g.media, g.sound, g.input, p.video, p.audio);
+    return false;
+  }
   g.effects.Clear();
   StartSession(g.rules, g.effects);
   CarryOutEffects(g, g.effects);
@@ -192,7 +198,8 @@ bool RunLoopPass(Game& g) {
   // The history page holds the game: its pass instead of the frame.
   if (RunHistoryPass(g)) return true;
 
-  const FrameInput in = ReadFrameInput(g);
+  FrameInput in = ReadFrameInput(g);
+  TapFrameInput(g, in);
   g.effects.Clear();
   const bool framed = StepFrame(g.rules, in, g.effects, &g.picture);
   CarryOutEffects(g, g.effects);
@@ -209,6 +216,7 @@ bool RunLoopPass(Game& g) {
     // after a race keeps its win.
     FrameInput close;
     close.closeRequested = true;
+    NoteCloseRequest(g);
     g.effects.Clear();
     StepFrame(g.rules, close, g.effects);
     CarryOutEffects(g, g.effects);
@@ -331,6 +339,7 @@ void ShutdownGame(Game& g) {
   if (s.shutdownCount++ > 0) return;
   ReleaseMedia(g.media, g.sound, g.input, g.platform.video, g.platform.audio);
   g.sheets = Sheets{};
+  FinishSessionRecording(g);
   // Only files that were read completely at start are written back.
   if (g.persist.dataLoaded) {
     g.persist.saveError.clear();

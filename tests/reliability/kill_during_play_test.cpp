@@ -22,10 +22,13 @@ namespace tavlo::test {
 namespace {
 
 constexpr uint32_t kSeed = 4242;
-constexpr int32_t kRounds = 5;  // the session the child plays
+// The session the child plays, and the kills; fewer under the sanitizers,
+// which slow every frame down.
 #ifdef TAVLO_SANITIZED_BUILD
+constexpr int32_t kRounds = 2;
 constexpr int kKills = 100;
 #else
+constexpr int32_t kRounds = 5;
 constexpr int kKills = 1000;
 #endif
 

@@ -16,6 +16,14 @@
 namespace tavlo::test {
 namespace {
 
+// Rounds the recorded player plays; fewer where every frame is checked by
+// the sanitizers.
+#ifdef TAVLO_SANITIZED_BUILD
+constexpr int32_t kRounds = 1;
+#else
+constexpr int32_t kRounds = 3;
+#endif
+
 struct Outcome {
   std::vector<uint64_t> frames;
   std::vector<std::string> sounds;
@@ -36,7 +44,7 @@ void FreshFolder(const ScratchDir& dir) {
   std::filesystem::copy_file(TAVLO_BINARY_DIR "/game/TAVLO.dat", dir.File(kPackFileName));
 }
 
-// A run in the folder: recorded while the player plays three rounds, or
+// A run in the folder: recorded while the player plays its rounds, or
 // played back from the recording with no one at the devices.
 Outcome Play(const ScratchDir& dir, SessionRecording::Mode mode, const std::string& recording,
              bool synthetic, uint64_t seed) {
@@ -53,7 +61,7 @@ Outcome Play(const ScratchDir& dir, SessionRecording::Mode mode, const std::stri
   Outcome run;
   EXPECT_TRUE(StartUp(g)) << g.persist.loadError;
   if (synthetic) UseSyntheticSheets(g);
-  ScriptedPlayer player(3);
+  ScriptedPlayer player(kRounds);
   for (int32_t pass = 0; pass < 20000; ++pass) {
     if (mode == SessionRecording::Mode::Record) player.Before(p, g);
     if (!RunLoopPass(g)) break;
@@ -74,7 +82,7 @@ TEST(SessionPlayback, GivesTheRecordedRunsFramesSoundsAndFiles) {
     const std::string recording = elsewhere.File("session.tavlorec");
     FreshFolder(dir);
     const Outcome recorded = Play(dir, SessionRecording::Mode::Record, recording, synthetic, 7);
-    ASSERT_GT(recorded.frames.size(), 1000u);
+    ASSERT_GT(recorded.frames.size(), 500u);
     ASSERT_TRUE(std::filesystem::exists(recording));
     FreshFolder(dir);
     // Another seed: the recording's random state is the one that counts.

@@ -161,6 +161,10 @@ TEST(HistoryPage, APastRaceIsWatchedAgainFrameForFrameChangingNothing) {
   const HistoryPicture& page = t.g.history.summary.picture;
   ASSERT_EQ(page.rows.size(), 2u);
   EXPECT_EQ(page.rows[0].round, 2u);
+  // The page is drawn from those figures, in the game's outlined text.
+  bool totals = false;
+  for (const auto& e : t.p.texts) totals |= e.text.rfind("This session: 2 rounds, staked ", 0) == 0;
+  EXPECT_TRUE(totals);
   t.Pass({208});  // Down, then Up: back on round 2
   t.Pass({200});
   ASSERT_EQ(page.selected, 0);

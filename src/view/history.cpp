@@ -14,11 +14,13 @@ namespace {
 constexpr int32_t kWhite = 0xFFFFFF;
 constexpr int32_t kYellow = 0x00FFFF;  // 0x00BBGGRR
 constexpr int32_t kOutline = 0x000000;
-constexpr int32_t kChartX = 380, kChartY = 352, kChartW = 220, kChartH = 100;
+// Laid out on the 496 x 384 back buffer.
+constexpr int32_t kChartX = 40, kChartY = 296, kChartW = 400, kChartH = 56;
+constexpr int32_t kRowTop = 64, kRowStep = 18;
 
 // The back buffer darkened, so that the text reads over any picture.
 void Dim(Surface& s) {
-  for (uint16_t& px : s.pixels) px = static_cast<uint16_t>((px >> 2) & 0x39E7);
+  for (uint16_t& px : s.pixels) px = static_cast<uint16_t>((px >> 3) & 0x18E3);
 }
 
 void Text(Canvas& c, const std::string& text, int32_t x, int32_t y, int32_t size,
@@ -41,7 +43,7 @@ void DrawChart(Canvas& c, const std::vector<int32_t>& balance) {
   DrawLine(c.media, kChartX, kChartY + kChartH, kChartX + kChartW, kChartY + kChartH, frame, 1);
   DrawLine(c.media, kChartX, kChartY, kChartX, kChartY + kChartH, frame, 1);
   DrawLine(c.media, kChartX + kChartW, kChartY, kChartX + kChartW, kChartY + kChartH, frame, 1);
-  Text(c, "balance this session", kChartX, kChartY - 20, 12);
+  Text(c, "balance this session", kChartX, kChartY - 16, 11);
   if (balance.size() < 2) return;
   const auto [lo, hi] = std::minmax_element(balance.begin(), balance.end());
   const double span = std::max<double>(1.0, static_cast<double>(*hi) - *lo);
@@ -58,8 +60,8 @@ void DrawChart(Canvas& c, const std::vector<int32_t>& balance) {
     const auto [x1, y1] = point(i);
     DrawLine(c.media, x0, y0, x1, y1, 0x00FF00, 2);
   }
-  Text(c, std::to_string(*hi), kChartX + kChartW + 4, kChartY - 6, 11);
-  Text(c, std::to_string(*lo), kChartX + kChartW + 4, kChartY + kChartH - 6, 11);
+  Text(c, std::to_string(*hi), kChartX + kChartW + 4, kChartY - 6, 10);
+  Text(c, std::to_string(*lo), kChartX + kChartW + 4, kChartY + kChartH - 6, 10);
 }
 
 }  // namespace
@@ -67,29 +69,30 @@ void DrawChart(Canvas& c, const std::vector<int32_t>& balance) {
 void DrawHistoryPage(Canvas& c, const HistoryPicture& p) {
   if (!c.media.hasBackBuffer) return;
   Dim(c.media.backBuffer);
-  Text(c, "HISTORY", 20, 12, 20, kYellow);
-  Text(c, "F2 or Esc: back to the game   Up/Down: a round   Enter: watch it again", 150, 18, 11);
-  Text(c, "round", 20, 50, 12, kYellow);
-  Text(c, "stakes", 80, 50, 12, kYellow);
-  Text(c, "pair", 330, 50, 12, kYellow);
-  Text(c, "odds", 390, 50, 12, kYellow);
-  Text(c, "win", 450, 50, 12, kYellow);
-  Text(c, "balance", 530, 50, 12, kYellow);
-  if (!p.note.empty()) Text(c, p.note, 20, 80, 14);
+  Text(c, "HISTORY", 10, 6, 18, kYellow);
+  Text(c, "F2 or Esc: back   Up/Down: a round   Enter: watch it again", 10, 30, 10);
+  const struct {
+    const char* name;
+    int32_t x;
+  } columns[] = {{"round", 10}, {"stakes", 50}, {"pair", 250},
+                 {"odds", 290}, {"win", 335},   {"balance", 410}};
+  for (const auto& col : columns) Text(c, col.name, col.x, 46, 11, kYellow);
+  if (!p.note.empty()) Text(c, p.note, 10, kRowTop, 12);
   for (size_t i = 0; i < p.rows.size(); ++i) {
     const HistoryRow& r = p.rows[i];
-    const int32_t y = 74 + static_cast<int32_t>(i) * 22;
-    const int32_t colour = static_cast<int32_t>(i) == p.selected ? kYellow : kWhite;
-    if (static_cast<int32_t>(i) == p.selected) Text(c, ">", 6, y, 13, kYellow);
-    Text(c, std::to_string(r.round), 20, y, 13, colour);
-    Text(c, r.stakes.size() > 40 ? r.stakes.substr(0, 38) + ".." : r.stakes, 80, y, 11, colour);
-    Text(c, r.pair ? std::to_string(r.pair) : "-", 330, y, 13, colour);
-    Text(c, r.pair ? std::to_string(r.odds) : "-", 390, y, 13, colour);
-    Text(c, std::to_string(r.win), 450, y, 13, colour);
-    Text(c, std::to_string(r.balanceAfter), 530, y, 13, colour);
+    const int32_t y = kRowTop + static_cast<int32_t>(i) * kRowStep;
+    const bool picked = static_cast<int32_t>(i) == p.selected;
+    const int32_t colour = picked ? kYellow : kWhite;
+    if (picked) Text(c, ">", 1, y, 12, kYellow);
+    Text(c, std::to_string(r.round), 10, y, 12, colour);
+    Text(c, r.stakes.size() > 32 ? r.stakes.substr(0, 30) + ".." : r.stakes, 50, y + 1, 10, colour);
+    Text(c, r.pair ? std::to_string(r.pair) : "-", 250, y, 12, colour);
+    Text(c, r.pair ? std::to_string(r.odds) : "-", 290, y, 12, colour);
+    Text(c, std::to_string(r.win), 335, y, 12, colour);
+    Text(c, std::to_string(r.balanceAfter), 410, y, 12, colour);
   }
-  Text(c, TotalsLine("This session", p.session), 20, 318, 12);
-  Text(c, TotalsLine("All time", p.allTime), 20, 296, 12);
+  Text(c, TotalsLine("All time", p.allTime), 10, 246, 11);
+  Text(c, TotalsLine("This session", p.session), 10, 262, 11);
   DrawChart(c, p.balance);
 }
 

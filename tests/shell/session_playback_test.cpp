@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 
+#include "files/journal.h"
 #include "pack/pack.h"
 #include "shell/session_record.h"
 #include "support/scripted_player.h"
@@ -133,6 +134,52 @@ TEST(SessionPlayback, ARecordingThatDoesNotFitIsRefusedWithTheReason) {
     EXPECT_NE(g.persist.loadError.find(c.reason), std::string::npos)
         << c.name << ": " << g.persist.loadError;
     EXPECT_EQ(ReadFile(dir.File(kSettingsFileName)), optBefore) << c.name;
+  }
+}
+
+// A session kept as a fixture beside this file, with the files it left: it
+// still plays back to the same files, so a change that alters what the
+// rules make of recorded input shows here. TAVLO_RECORD_FIXTURES=1 makes
+// them again.
+TEST(SessionPlayback, TheRecordedFixtureStillLeavesItsFiles) {
+  const std::string fixtures = TAVLO_SOURCE_DIR "/tests/shell/fixtures/";
+  const std::string recording = fixtures + "three_rounds.tavlorec";
+  ScratchDir dir;
+  FreshFolder(dir);
+  const char* names[] = {kSettingsFileName, kGameTableFileName};
+  if (std::getenv("TAVLO_RECORD_FIXTURES")) {
+    std::filesystem::create_directories(fixtures);
+    ScriptedPlayer player(3);
+    SdlRasteriser pictures;
+    HeadlessPlatform p;
+    p.rasteriser = &pictures;
+    p.programFolder = dir.path();
+    Game g{p};
+    g.shell.programFolder = dir.path();
+    g.recording.mode = SessionRecording::Mode::Record;
+    g.recording.path = recording;
+    SeedRandomWith(g.rules.rng, 2027);
+    ASSERT_TRUE(StartUp(g));
+    ASSERT_LT(PlayPasses(p, g, player, 20000), 20000);
+    ShutdownGame(g);
+    for (const char* name : names)
+      WriteFile(fixtures + "three_rounds." + name, ReadFile(dir.File(name)));
+    GTEST_SKIP() << "recorded " << recording;
+  }
+  const Outcome played = Play(dir, SessionRecording::Mode::Playback, recording, false, 1);
+  ASSERT_GT(played.frames.size(), 500u);
+  for (const char* name : names)
+    EXPECT_EQ(played.files.at(name), ReadFile(fixtures + "three_rounds." + name)) << name;
+  // Its three rounds are in the journal, each race the one its inputs give.
+  JournalContents c;
+  std::string error;
+  HeadlessPlatform p;
+  ASSERT_EQ(ReadJournal(p, JournalPath(dir.path()), c, error), JournalRead::Read);
+  const std::vector<JournalRound> rounds = JournalRounds(c.records);
+  ASSERT_EQ(rounds.size(), 3u);
+  for (const JournalRound& r : rounds) {
+    const RaceInputs in{r.log.paces, r.log.winFirst, r.log.winSecond};
+    EXPECT_EQ(RecordedPair(RaceOutcomeOf(in)), r.log.recordedPair) << r.round;
   }
 }
 

@@ -142,6 +142,10 @@ TEST(GameJournal, AnUnsavedSessionIsRecoveredOnceAtTheNextStart) {
           << next.p.errors.back();
       EXPECT_EQ(next.g.rules.accounts.credits, kStartingCredits);
       EXPECT_EQ(next.g.journal.recovered, 2);
+      // The board's message says so too.
+      EXPECT_EQ(
+          next.g.rules.marquee.marqueeText.rfind("2 rounds of the last session recovered.", 0), 0u)
+          << next.g.rules.marquee.marqueeText;
       // The next start has nothing more to recover.
       ShutdownGame(next.g);
       JournalGame third(dir.path());

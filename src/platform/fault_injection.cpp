@@ -42,6 +42,23 @@ bool FaultInjector::WriteFileBytes(const std::string& path, const void* data, si
          in_.files.WriteFileBytes(path, data, count);
 }
 
+bool FaultInjector::AppendAndSync(const std::string& path, const void* data, size_t count,
+                                  std::string* error) {
+  if (Fails(Call::OpenFile) || Fails(Call::WriteFile) || Fails(Call::SyncFile)) {
+    if (error) *error = "cannot write " + path + ": " + FileErrorText(saveErrno);
+    return false;
+  }
+  if (appendRoom < 0 || static_cast<uint64_t>(appendRoom) >= count) {
+    if (appendRoom >= 0) appendRoom -= static_cast<int64_t>(count);
+    return in_.files.AppendAndSync(path, data, count, error);
+  }
+  const auto fits = static_cast<size_t>(appendRoom);
+  appendRoom = 0;
+  if (fits > 0) in_.files.AppendAndSync(path, data, fits, error);
+  if (error) *error = "cannot write " + path + ": " + FileErrorText(ENOSPC);
+  return false;
+}
+
 int FaultInjector::SaveStepFault(SaveStep step) {
   const Call call = step == SaveStep::Create  ? Call::MakeTempFile
                     : step == SaveStep::Write ? Call::WriteFile

@@ -80,6 +80,12 @@ class FaultInjector final : public FileService,
   // place (RenameFile). It fails with `saveErrno`.
   int SaveStepFault(SaveStep step) override;
   int saveErrno = EIO;
+  // An append fails before it writes when OpenFile, WriteFile or SyncFile
+  // fails. With appendRoom set, the disk fills: the bytes that fit are
+  // written and the append then fails with ENOSPC.
+  bool AppendAndSync(const std::string& path, const void* data, size_t count,
+                     std::string* error = nullptr) override;
+  int64_t appendRoom = -1;  // bytes left for appends; -1 unlimited
 
   // --- clock, lock, system ---
   int64_t CounterFrequency() override;

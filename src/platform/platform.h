@@ -86,6 +86,11 @@ class FileService {
   // is left, and `error` names the file and the cause.
   bool SaveFileAtomic(const std::string& path, const void* data, size_t count,
                       std::string* error = nullptr);
+  // Appends the bytes to the file (AppendToFile): made when missing, a link
+  // followed, a special or read-only file refused, flushed to disk before it
+  // returns. A failure may leave part of the bytes at the end.
+  virtual bool AppendAndSync(const std::string& path, const void* data, size_t count,
+                             std::string* error = nullptr) = 0;
 };
 
 class ClockService {

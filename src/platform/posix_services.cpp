@@ -157,6 +157,15 @@ std::string PosixServices::FallbackTempFolder() {
   return "/tmp/";
 }
 
+bool PosixServices::AppendAndSync(const std::string& path, const void* data, size_t count,
+                                  std::string* error) {
+  std::string why;
+  const bool ok =
+      AppendToFile(path, data, count, why, [this](SaveStep step) { return SaveStepFault(step); });
+  if (!ok && error) *error = why;
+  return ok;
+}
+
 FileLock::State PosixServices::AcquireInstanceLock(const std::string& lockPath,
                                                    std::string* error) {
   const FileLock::State state = lock_.Take(lockPath);

@@ -38,6 +38,8 @@ class PosixServices : public FileService,
   std::string LastWriteProblem() override { return lastWriteProblem_; }
   // /tmp, when the temporary folder is another (TMPDIR) and /tmp is usable.
   std::string FallbackTempFolder() override;
+  bool AppendAndSync(const std::string& path, const void* data, size_t count,
+                     std::string* error = nullptr) override;
   FileLock::State AcquireInstanceLock(const std::string& lockPath,
                                       std::string* error = nullptr) override;
   void ReleaseInstanceLock() override { lock_.Release(); }

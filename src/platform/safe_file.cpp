@@ -310,6 +310,49 @@ bool SafeReplaceFile(const std::string& path, const void* data, size_t count, st
   return true;
 }
 
+bool AppendToFile(const std::string& path, const void* data, size_t count, std::string& error,
+                  const SaveFault& fault) {
+  SaveTarget t;
+  if (!CheckSaveTarget(path, t, error)) return false;
+  const std::string shown = Shown(t.path, path);
+  // O_NONBLOCK: whatever replaced the file since the check must not block us.
+  const int fd = open(t.path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK,
+                      t.exists ? 0600 : t.mode);
+  if (fd < 0) {
+    error = "cannot write " + shown + ": " + FileErrorText(errno);
+    return false;
+  }
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    error = shown + " is " + FileKindText(st.st_mode) + ", not a regular file";
+    return false;
+  }
+  int err = fault ? fault(SaveStep::Write) : 0;
+  bool ok = err == 0 && WriteAll(fd, data, count, err);
+  if (ok && fault && (err = fault(SaveStep::Sync)) != 0) ok = false;
+  if (ok && fdatasync(fd) != 0) {
+    err = errno;
+    ok = false;
+  }
+  if (close(fd) != 0 && ok) {
+    err = errno;
+    ok = false;
+  }
+  if (!ok) {
+    error = "cannot write " + shown + ": " + FileErrorText(err);
+    return false;
+  }
+  if (!t.exists) {
+    const int dfd = open(FolderOf(t.path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+      fsync(dfd);
+      close(dfd);
+    }
+  }
+  return true;
+}
+
 int RemoveStaleSaveFiles(const std::string& folder, const std::vector<std::string>& names) {
   DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
   if (!dir) return 0;

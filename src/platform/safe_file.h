@@ -59,6 +59,15 @@ using SaveFault = std::function<int(SaveStep)>;
 bool SafeReplaceFile(const std::string& path, const void* data, size_t count, std::string& error,
                      const SaveFault& fault = {});
 
+// Appends the bytes to the file `path` resolves to, made when missing, and
+// flushes them to disk (fdatasync) before it returns; a new file's folder is
+// flushed as well, so that its name lasts. Links are followed and anything
+// but a writable regular file is refused, as for a save. A failure part way
+// leaves the file's old bytes and perhaps some of the new ones: a reader
+// must check what it reads. Faults at SaveStep::Write and SaveStep::Sync.
+bool AppendToFile(const std::string& path, const void* data, size_t count, std::string& error,
+                  const SaveFault& fault = {});
+
 // Removes what interrupted saves of these files left in the folder: regular
 // files named ".NAME.XXXXXX" as SafeReplaceFile makes them. Call it only
 // while holding the folder's lock, so no save is under way. Returns how many

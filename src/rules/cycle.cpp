@@ -276,7 +276,10 @@ void RunGameFrame(Rules& r, Effects& fx, FramePicture* picture) {
 
 bool StepFrame(Rules& r, const FrameInput& in, Effects& fx, FramePicture* picture) {
   if (in.closeRequested) {
+    // A race run on to its finish by the close is journaled like any other.
+    const bool racing = r.cycle.roundState == RoundState::Racing;
     SettleRoundOnClose(r);
+    if (racing && r.roundLog.finished) fx.RaceFinished();
     fx.Quit();
     return false;
   }

@@ -13,6 +13,7 @@
 #include "content/content.h"
 #include "data/checked.h"
 #include "data/random.h"
+#include "rules/controller.h"
 #include "rules/picture.h"
 #include "rules/rules.h"
 
@@ -577,6 +578,17 @@ void RecordRaceResult(Rules& g, Effects& fx) {
     g.accounts.roundWin = MulClamped(rec.lastBets[p], rec.lastOdds[p]);
     fx.Sound(SoundId::Win, CueAction::Play);
   }
+  // The controller as the win's payment will leave it, so that the journal
+  // holds the round whole at its finish.
+  RoundLog& log = g.roundLog;
+  log.finished = true;
+  log.recordedPair = pair;
+  log.roundWin = g.accounts.roundWin;
+  log.after = g.controller;
+  const int32_t paid = g.accounts.roundWin > 0 ? AddClamped(g.accounts.credits, g.accounts.roundWin)
+                                               : g.accounts.credits;
+  UpdatePayoutController(log.after, paid, g.settings.takeTarget);
+  fx.RaceFinished();
 }
 
 int32_t PairIndexOf(int16_t first, int16_t second) {

@@ -197,6 +197,19 @@ void StartRace(Rules& g, Effects& fx) {
   }
   for (size_t i = 1; i <= 3; ++i) g.record.lastForecast[i] = a.forecast[i];
   g.cycle.oddsFresh = false;
+  RoundLog& log = g.roundLog;
+  log = RoundLog{};
+  log.stakes = a.bets;
+  log.odds = a.odds;
+  log.forecast = a.forecast;
+  log.credits = a.credits;
+  log.before = g.controller;
+  log.paces = g.race.horsePace;
+  log.winFirst = g.outcome.winFirst;
+  log.winSecond = g.outcome.winSecond;
+  log.blinkOn = g.cycle.blinkOn;
+  log.blinkCounter = g.cycle.blinkCounter;
+  fx.RaceStarted();
 }
 
 int32_t ChooseWinningPair(Rules& g) {

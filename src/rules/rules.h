@@ -5,6 +5,7 @@
 
 #include "data/random.h"
 #include "data/records.h"
+#include "data/round_log.h"
 #include "rules/accounts.h"
 #include "rules/betting.h"
 #include "rules/cycle.h"
@@ -27,6 +28,7 @@ struct Rules {
   OutcomeState outcome;
   Controller controller;
   RaceState race;
+  RoundLog roundLog;  // the current or last round, for the journal
   bool operator==(const Rules&) const = default;
 };
 

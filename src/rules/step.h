@@ -38,8 +38,10 @@ struct FrameInput {
 // What the rules want done outside them, in the order they want it.
 struct Effect {
   // Refused: a stake on `cell` met the pair's or the round's limit, for
-  // whoever wants to show it; nothing is to be done.
-  enum class Kind : uint8_t { Sound, SaveBalance, Quit, Refused };
+  // whoever wants to show it; nothing is to be done. RaceStarted and
+  // RaceFinished: the round's log (Rules::roundLog) holds the start or the
+  // finish to journal.
+  enum class Kind : uint8_t { Sound, SaveBalance, Quit, Refused, RaceStarted, RaceFinished };
   Kind kind = Kind::Sound;
   SoundId sound = SoundId::Prepare;    // for Sound
   CueAction action = CueAction::Play;  // for Sound
@@ -57,6 +59,8 @@ struct Effects {
   void Refused(int32_t cell) {
     list.push_back({Effect::Kind::Refused, SoundId::Prepare, CueAction::Play, cell});
   }
+  void RaceStarted() { list.push_back({Effect::Kind::RaceStarted}); }
+  void RaceFinished() { list.push_back({Effect::Kind::RaceFinished}); }
   void Quit() {
     list.push_back({Effect::Kind::Quit});
     quits = true;

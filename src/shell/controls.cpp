@@ -87,7 +87,7 @@ int ApplyControls(Game& g, FrameInput& in) {
 
   // A pad's buttons stand for keys: the d-pad for the arrows, A and B for
   // Insert and Delete, Y for F1, Start for Enter and, on the board, Back for
-  // Esc. X is kept for later.
+  // Esc. X opens the history page, which reads the pad itself.
   std::array<uint8_t, 256> keys = g.input.keyState;
   PadButtons pad;
   if (g.platform.input.ReadPads(pad)) {

@@ -12,6 +12,9 @@
 #include "rules/picture.h"
 #include "rules/rules.h"
 #include "rules/step.h"
+#include "shell/history_page.h"
+#include "shell/journal_writer.h"
+#include "shell/session_record.h"
 
 namespace tavlo {
 
@@ -80,6 +83,9 @@ struct Game {
   SoundBank sound;
   InputState input;
   PersistState persist;
+  JournalState journal;
+  HistoryState history;
+  SessionRecording recording;
   Rules rules;
   // One frame's effects and what it showed; kept to reuse their memory.
   Effects effects;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "files/journal.h"
 #include "files/prefs.h"
 #include "pack/pack.h"
 #include "platform/posix_services.h"
@@ -49,6 +50,8 @@ std::string HelpText(const tavlo::GameFolders& f) {
   t += "  " + f.dataFolder + tavlo::kGameTableFileName + "\n      the credit balance\n";
   t += "  " + f.dataFolder + tavlo::kPrefsFileName +
        "\n      the volume, the window and the first start's hint\n";
+  t += "  " + f.dataFolder + tavlo::kJournalFileName +
+       "\n      every round as played, for recovery after a crash\n";
   t += "  " + f.dataFolder + tavlo::kLockFileName + "\n      held while the game runs\n";
   if (f.installed)
     t += "The two data files are made with the default settings on the first start.\n";
@@ -127,6 +130,11 @@ int main(int argc, char** argv) {
   game->controls.pauseOnFocusLoss = !o.keepRunning;
   game->controls.tellMissingSound = true;
   tavlo::UsePreferences(*game, prefs.prefs, !prefs.found);
+  using Mode = tavlo::SessionRecording::Mode;
+  if (!o.record.empty() || !o.playback.empty()) {
+    game->recording.mode = o.record.empty() ? Mode::Playback : Mode::Record;
+    game->recording.path = o.record.empty() ? o.playback : o.record;
+  }
   const int status = tavlo::RunGame(*game);
   // Only a game that ran keeps what the player set.
   if (game->persist.dataLoaded) {

@@ -26,7 +26,27 @@ bool ParseSize(const std::string& text, int32_t& w, int32_t& h) {
 OptionsResult ParseGameOptions(const std::vector<std::string>& args) {
   OptionsResult r;
   GameOptions& o = r.options;
-  for (const std::string& a : args) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    // --record FILE and --playback FILE, or with "=FILE".
+    std::string* file = a.rfind("--record", 0) == 0     ? &o.record
+                        : a.rfind("--playback", 0) == 0 ? &o.playback
+                                                        : nullptr;
+    const std::string name = file == &o.record ? "--record" : "--playback";
+    if (file && (a == name || a.rfind(name + "=", 0) == 0)) {
+      if (a == name && i + 1 >= args.size()) {
+        r.ok = false;
+        r.error = name + " needs a FILE";
+        return r;
+      }
+      *file = a == name ? args[++i] : a.substr(name.size() + 1);
+      if (file->empty()) {
+        r.ok = false;
+        r.error = name + " needs a FILE";
+        return r;
+      }
+      continue;
+    }
     if (a == "--window") {
       o.window = true;
     } else if (a.rfind("--window=", 0) == 0) {
@@ -73,6 +93,10 @@ OptionsResult ParseGameOptions(const std::vector<std::string>& args) {
       return r;
     }
   }
+  if (!o.record.empty() && !o.playback.empty()) {
+    r.ok = false;
+    r.error = "--record and --playback can't be used together";
+  }
   return r;
 }
 
@@ -84,6 +108,8 @@ std::string GameOptionsText() {
          "  --integer-scale    show the picture only in whole multiples of 640x480\n"
          "  --scale=HOW        sharp (the default: crisp and even), nearest or linear\n"
          "  --keep-running     go on playing while the window is in the background\n"
+         "  --record FILE      write every frame's input to FILE, to play the session back\n"
+         "  --playback FILE    play a recorded session back instead of reading the devices\n"
          "  -h, --help         show this help and the files the game uses\n"
          "Alt+Enter or F11 switches between the window and the full screen while playing;\n"
          "F1 shows how to play.\n";

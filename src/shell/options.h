@@ -17,6 +17,8 @@ struct GameOptions {
   ScaleMode scale = ScaleMode::Sharp;
   bool keepRunning = false;  // the game goes on while its window is in the background
   bool help = false;
+  std::string record;    // --record FILE: every frame's input written there
+  std::string playback;  // --playback FILE: the frames' input read from there
 };
 
 struct OptionsResult {

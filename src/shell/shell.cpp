@@ -18,6 +18,7 @@
 #include "rules/cells.h"
 #include "rules/session.h"
 #include "shell/controls.h"
+#include "shell/journal_writer.h"
 
 namespace tavlo {
 
@@ -135,9 +136,18 @@ bool StartUp(Game& g) {
   for (const std::string& why : UnplayableSettings(g.rules.settings))
     p.system.PrintError(
         "tavlo: warning: " + DataFilePath(g.shell.programFolder, kSettingsFileName) + ": " + why);
+  // An unsaved last session is recovered before this one builds on it.
+  StartJournal(g);
+  if (!StartSessionRecording(g)) {
+    // A recording that can't be played here: nothing of this start is saved.
+    g.persist.dataLoaded = false;
+    ReleaseMedia(g.media, g.sound, g.input, p.video, p.audio);
+    return false;
+  }
   g.effects.Clear();
   StartSession(g.rules, g.effects);
   CarryOutEffects(g, g.effects);
+  JournalSessionStart(g);
   return true;
 }
 
@@ -206,16 +216,26 @@ bool RunLoopPass(Game& g) {
   // A close request from the last yield ends the loop before any input, so
   // a held Esc can't give the stakes back a second time.
   if (s.quitRequested) return false;
+  // The history page holds the game: its pass instead of the frame.
+  if (RunHistoryPass(g)) return true;
 
   FrameInput in = ReadFrameInput(g);
-  // Held (paused, the help page, no focus): the rules are not stepped, and
-  // the picture of their last frame is shown again under the sign. In a
-  // fast race each step's effects are carried out before the next step.
-  const int steps = ApplyControls(g, in);
+  int steps = 1;
+  if (g.recording.mode == SessionRecording::Mode::Playback) {
+    // A recording holds the input of every step the rules took: played
+    // back one a pass, with nothing of the controls around them.
+    TapFrameInput(g, in);
+  } else {
+    // Held (paused, the help page, no focus): the rules are not stepped,
+    // and the picture of their last frame is shown again under the sign. In
+    // a fast race each step's effects are carried out before the next step.
+    steps = ApplyControls(g, in);
+  }
   g.effects.Clear();
   for (int i = 0; i < steps; ++i) {
     if (i > 0 && g.rules.cycle.roundState != RoundState::Racing) break;
     g.effects.Clear();
+    if (g.recording.mode == SessionRecording::Mode::Record) TapFrameInput(g, in);
     const bool framed = StepFrame(g.rules, in, g.effects, &g.picture);
     CarryOutEffects(g, g.effects);
     NoteStepsDone(g, g.effects);
@@ -234,6 +254,7 @@ bool RunLoopPass(Game& g) {
     // after a race keeps its win.
     FrameInput close;
     close.closeRequested = true;
+    NoteCloseRequest(g);
     g.effects.Clear();
     StepFrame(g.rules, close, g.effects);
     CarryOutEffects(g, g.effects);
@@ -286,6 +307,12 @@ void CarryOutEffects(Game& g, const Effects& fx) {
         break;
       case Effect::Kind::Refused:
         break;  // shown by the controls' flash
+      case Effect::Kind::RaceStarted:
+        JournalRaceStart(g);
+        break;
+      case Effect::Kind::RaceFinished:
+        JournalRaceFinish(g);
+        break;
     }
   }
 }
@@ -355,11 +382,13 @@ void ShutdownGame(Game& g) {
   if (s.shutdownCount++ > 0) return;
   ReleaseMedia(g.media, g.sound, g.input, g.platform.video, g.platform.audio);
   g.sheets = Sheets{};
+  FinishSessionRecording(g);
   // Only files that were read completely at start are written back.
   if (g.persist.dataLoaded) {
     g.persist.saveError.clear();
     const bool table = SaveCreditsToTable(g);
     const bool settings = SaveSettingsFile(g);
+    if (table && settings) JournalSaved(g);
     if (!table || !settings) {
       // The lines are on stderr already; the player sees the box.
       s.exitStatus = kExitNotSaved;

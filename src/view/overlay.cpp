@@ -4,6 +4,7 @@
 #include <array>
 
 #include "content/content.h"
+#include "data/controller_checks.h"
 
 namespace tavlo {
 
@@ -61,7 +62,7 @@ Rect CellRect(int32_t cell) {
 }
 
 std::vector<std::string> HelpLines(const Settings& s) {
-  const int64_t give = int64_t{s.payoutPercent} * s.takeTarget / 100;
+  const int64_t give = GiveTarget(s);  // what the controller gives back, as it reckons it
   return {
       "#The board",
       "Each cell is a pair of horses: its row is the first horse, its column the second.",
@@ -85,10 +86,11 @@ std::vector<std::string> HelpLines(const Settings& s) {
       "Enter or Space starts the race and goes on. Esc on the board leaves the game.",
       "P pauses. Hold Tab for a race at 4x. F1 or H: this page. M: sound on or off.",
       "- and = turn the volume down and up. F11 or Alt+Enter: full screen or window.",
+      "F2: your last rounds and totals; there, Enter watches a race again.",
       "",
       "#Game pad",
       "D-pad or left stick moves the hand, A stakes, B takes back, Start goes on,",
-      "Back leaves from the board, Y shows this page.",
+      "Back leaves from the board, Y shows this page, X your last rounds.",
       "",
       "Any key or click closes this page.",
   };

@@ -90,10 +90,35 @@ TEST(GameOptions, ChoosesTheScaling) {
   EXPECT_NE(ParseGameOptions({"--scale=blurry"}).error.find("blurry"), std::string::npos);
 }
 
+TEST(GameOptions, RecordAndPlaybackTakeAFileEitherWay) {
+  struct Case {
+    std::vector<std::string> args;
+    bool ok;
+    std::string record, playback;
+  };
+  const Case cases[] = {
+      {{"--record", "a.rec"}, true, "a.rec", ""},
+      {{"--record=b.rec", "--window"}, true, "b.rec", ""},
+      {{"--playback", "--window"}, true, "", "--window"},  // the next word is the file
+      {{"--playback=c.rec"}, true, "", "c.rec"},
+      {{"--record"}, false, "", ""},
+      {{"--record="}, false, "", ""},
+      {{"--recording", "x"}, false, "", ""},
+      {{"--record", "a", "--playback", "b"}, false, "", ""},
+  };
+  for (const Case& c : cases) {
+    const OptionsResult r = ParseGameOptions(c.args);
+    EXPECT_EQ(r.ok, c.ok) << c.args[0];
+    if (!c.ok) continue;
+    EXPECT_EQ(r.options.record, c.record) << c.args[0];
+    EXPECT_EQ(r.options.playback, c.playback) << c.args[0];
+  }
+}
+
 TEST(GameOptions, TheHelpListsEveryOption) {
   const std::string text = GameOptionsText();
   for (const char* o : {"--fullscreen", "--window", "--integer-scale", "--scale=", "--keep-running",
-                        "--help", "Alt+Enter", "F11", "F1"})
+                        "--record", "--playback", "--help", "Alt+Enter", "F11", "F1"})
     EXPECT_NE(text.find(o), std::string::npos) << o;
 }
 

@@ -48,6 +48,8 @@ struct Session {
 std::string Describe(const Effects& fx) {
   std::string out;
   for (const Effect& e : fx.list) {
+    // The journal's marks are tested on their own.
+    if (e.kind == Effect::Kind::RaceStarted || e.kind == Effect::Kind::RaceFinished) continue;
     if (!out.empty()) out += ", ";
     switch (e.kind) {
       case Effect::Kind::Sound:
@@ -64,6 +66,9 @@ std::string Describe(const Effects& fx) {
         break;
       case Effect::Kind::Refused:
         out += "refused " + std::to_string(e.cell);
+        break;
+      case Effect::Kind::RaceStarted:
+      case Effect::Kind::RaceFinished:
         break;
     }
   }

@@ -12,6 +12,9 @@
 #include <thread>
 #include <vector>
 
+#include "files/journal.h"
+#include "journal_check.h"
+#include "platform/posix_services.h"
 #include "plot.h"
 #include "sim.h"
 
@@ -32,6 +35,8 @@ const char* kUsage = R"(Usage:
   tavlo-sim --opt FILE --rounds N --seed S --strategy NAME [--stake AMOUNT]
             [--no-memo] [--jobs N] [--plot FILE] [--json]
   tavlo-sim --exhaustive [--jobs N] [--json]
+  tavlo-sim --verify-journal FILE
+  tavlo-sim --export csv|json FILE
 
 Plays N rounds of the game's own round cycle and race, with the settings and
 the controller's stored progress of FILE (a TAVLO.opt, which is only read),
@@ -66,6 +71,14 @@ Options:
                     misses, how many the look-ahead at the race start leaves
                     missed, and the frames per race
   --json            print one JSON object on stdout instead of the report
+  --verify-journal FILE
+                    run every race of a journal (TAVLO.journal) again from its
+                    inputs and check its recorded pair, its win, the balance
+                    and each controller transition against the rules; prints
+                    a JSON report that names the round of every mismatch
+  --export csv|json FILE
+                    write the journal's rounds on stdout: stakes by pair, the
+                    pair, its odds, the win and the balance after
   -h, --help        show this help
 
 The game starts every run with 10000 credits. When the player cannot start a
@@ -77,7 +90,8 @@ and the controller's cycles are measured net of them.
 A progress bar goes to stderr. Exit status: 0 done, 1 the file or its
 settings cannot be simulated (or the plot cannot be written), 2 bad
 arguments, 3 done but an invariant was broken (with --exhaustive: some race
-does not finish or cannot be mended).
+does not finish or cannot be mended; with --verify-journal: a round does
+not match the rules).
 )";
 
 int UsageError(const std::string& msg) {
@@ -132,8 +146,50 @@ class ProgressBar {
 
 }  // namespace
 
+// The journal at `path`, read as the game reads it; false with a line on
+// stderr when it can't be.
+bool ReadJournalFile(const std::string& path, tavlo::JournalContents& out) {
+  tavlo::PosixServices files;
+  std::string error;
+  const tavlo::JournalRead read = tavlo::ReadJournal(files, path, out, error);
+  if (read == tavlo::JournalRead::Missing) error = "there is no journal " + path;
+  if (read == tavlo::JournalRead::Read && out.newerVersion != 0)
+    error =
+        path + " is a journal of a newer format (version " + std::to_string(out.newerVersion) + ")";
+  if (read == tavlo::JournalRead::Read && out.records.empty() && out.droppedBytes > 0)
+    error = path + " is not a journal: it begins with " + out.damage;
+  if (error.empty()) return true;
+  std::cerr << "tavlo-sim: " << error << "\n";
+  return false;
+}
+
+// --verify-journal FILE and --export FORMAT FILE, which take nothing else.
+int JournalCommand(const std::vector<std::string>& args) {
+  const bool verify = args[0] == "--verify-journal";
+  if (args.size() != (verify ? 2u : 3u))
+    return UsageError(verify ? "--verify-journal takes one FILE and nothing else"
+                             : "--export takes csv or json, then one FILE, and nothing else");
+  if (!verify && args[1] != "csv" && args[1] != "json")
+    return UsageError("--export writes csv or json, not '" + args[1] + "'");
+  tavlo::JournalContents contents;
+  if (!ReadJournalFile(args.back(), contents)) return 1;
+  if (!verify) {
+    const auto rounds = tavlo::JournalRounds(contents.records);
+    std::cout << (args[1] == "csv" ? ExportJournalCsv(rounds) : ExportJournalJson(rounds));
+    return 0;
+  }
+  const JournalCheck check = CheckJournal(contents);
+  std::cout << FormatJournalCheckJson(args.back(), check);
+  for (const JournalMismatch& m : check.mismatches)
+    std::cerr << "tavlo-sim: round " << m.round << ": " << m.check << " is " << m.recorded
+              << ", the rules give " << m.expected << "\n";
+  return check.mismatches.empty() ? 0 : 3;
+}
+
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  if (!args.empty() && (args[0] == "--verify-journal" || args[0] == "--export"))
+    return JournalCommand(args);
   Options opt;
   opt.jobs = UsableCores();
   bool json = false, haveOpt = false, haveRounds = false, haveSeed = false, haveStrategy = false;

@@ -166,8 +166,9 @@ bool RunHistoryPass(Game& g) {
   // A recorded session is its frames' input alone: no page to step around.
   if (g.recording.mode != SessionRecording::Mode::Off) return false;
   bool keys[5] = {};  // F2, Esc, Up, Down, Enter
-  if (p.video.WindowIsActive()) {
-    ReadKeyState(g.input, p.input);
+  // The keys as this pass's input read them: a second read would miss a key
+  // tapped between two passes.
+  if (g.shell.windowActive) {
     const auto& k = g.input.keyState;
     keys[0] = k[kKeyF2] != 0;
     keys[1] = k[kKeyEsc] != 0;

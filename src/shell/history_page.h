@@ -45,6 +45,6 @@ struct HistoryState {
 // A pass of the main loop while the page is open or just opened by F2: the
 // page or the replay drawn, the pacing and the events as a pass has them.
 // False (and nothing done) when the page is closed and F2 not pressed.
-bool RunHistoryPass(Game& g);
+bool RunHistoryPass(Game& g);  // after the pass has read its input
 
 }  // namespace tavlo

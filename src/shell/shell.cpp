@@ -216,10 +216,10 @@ bool RunLoopPass(Game& g) {
   // A close request from the last yield ends the loop before any input, so
   // a held Esc can't give the stakes back a second time.
   if (s.quitRequested) return false;
+  FrameInput in = ReadFrameInput(g);
   // The history page holds the game: its pass instead of the frame.
   if (RunHistoryPass(g)) return true;
 
-  FrameInput in = ReadFrameInput(g);
   int steps = 1;
   if (g.recording.mode == SessionRecording::Mode::Playback) {
     // A recording holds the input of every step the rules took: played

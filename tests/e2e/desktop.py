@@ -354,7 +354,14 @@ def scenario_display_lost(args):
             after = files_of(folder)
             check(after["TAVLO.opt"] != before["TAVLO.opt"], f"{where}: TAVLO.opt was written")
             check(staked(folder)[0] == unit, f"{where}: the file holds the round's stake")
-            want = 10000 - (unit if race else 0)
+            # A race under way is run to its finish: its win, if any, is kept.
+            win = 0
+            if race:
+                opt = read_opt(folder.file("TAVLO.opt"))
+                pair = opt["lastWinningPair"]
+                check(1 <= pair <= 15, f"{where}: the race was run to its finish ({pair})")
+                win = opt["lastBets"][pair] * opt["lastOdds"][pair]
+            want = 10000 - (unit if race else 0) + win
             credits = read_credits(folder.file("GameTable.dat"))
             check(credits == want,
                   f"{where}: GameTable.dat holds {want}, stakes in betting given back ({credits})")

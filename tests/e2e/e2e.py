@@ -570,9 +570,10 @@ def scenario_full_folder(args, display):
         after = {n: open(folder.file(n), "rb").read() for n in names}
         check(before == after, "the old files are intact")
         icon = ["tavlo.bmp"] if os.path.exists(os.path.join(args.game, "tavlo.bmp")) else []
-        check(sorted(os.listdir(folder.path)) == sorted(["tavlo", "TAVLO.dat", ".tavlo.lock",
-                                                         *names, *icon]),
-              f"no temporary file is left ({sorted(os.listdir(folder.path))})")
+        # The journal is a file of the game's own, as far as the disk let it go.
+        left = sorted(n for n in os.listdir(folder.path) if n != "TAVLO.journal")
+        check(left == sorted(["tavlo", "TAVLO.dat", ".tavlo.lock", *names, *icon]),
+              f"no temporary file is left ({left})")
     finally:
         unmount(mnt)
 

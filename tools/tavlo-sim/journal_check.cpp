@@ -1,3 +1,4 @@
+// The journal checked against the rules, race by race.
 #include "journal_check.h"
 
 #include <cstdio>
@@ -6,27 +7,11 @@
 #include "data/checked.h"
 #include "rules/controller.h"
 #include "rules/race_table.h"
+#include "sim.h"
 
 namespace tavlo::sim {
 
 namespace {
-
-std::string Quoted(const std::string& s) {
-  std::string out = "\"";
-  for (char c : s) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(c));
-      out += buf;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
 
 std::string Describe(const Controller& c) {
   return std::string(c.givingPhase ? "give" : "take") + " taken " + std::to_string(c.takenSoFar) +
@@ -124,14 +109,15 @@ JournalCheck CheckJournal(const JournalContents& contents) {
 
 std::string FormatJournalCheckJson(const std::string& path, const JournalCheck& c) {
   std::ostringstream o;
-  o << "{\"journal\":" << Quoted(path) << ",\"records\":" << c.records
+  o << "{\"journal\":" << JsonString(path) << ",\"records\":" << c.records
     << ",\"sessions\":" << c.sessions << ",\"rounds\":" << c.rounds
     << ",\"unfinished\":" << c.unfinished << ",\"dropped_bytes\":" << c.droppedBytes
-    << ",\"damage\":" << Quoted(c.damage) << ",\"mismatches\":[";
+    << ",\"damage\":" << JsonString(c.damage) << ",\"mismatches\":[";
   for (size_t i = 0; i < c.mismatches.size(); ++i) {
     const JournalMismatch& m = c.mismatches[i];
-    o << (i ? "," : "") << "{\"round\":" << m.round << ",\"check\":" << Quoted(m.check)
-      << ",\"recorded\":" << Quoted(m.recorded) << ",\"expected\":" << Quoted(m.expected) << "}";
+    o << (i ? "," : "") << "{\"round\":" << m.round << ",\"check\":" << JsonString(m.check)
+      << ",\"recorded\":" << JsonString(m.recorded) << ",\"expected\":" << JsonString(m.expected)
+      << "}";
   }
   o << "],\"ok\":" << (c.mismatches.empty() ? "true" : "false") << "}\n";
   return o.str();

@@ -94,6 +94,8 @@ bool Run(const Options& opt, Report& report, std::string& error,
          const Progress& progress = nullptr);
 
 std::string FormatText(const Options& opt, const Report& r);
+// A text as a JSON string, quotes and control characters escaped.
+std::string JsonString(const std::string& s);
 std::string FormatJson(const Options& opt, const Report& r);
 
 // Every race input once: what the steering alone does, and what

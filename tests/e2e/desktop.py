@@ -31,18 +31,28 @@ class Display(e2e.Display):
         super().__init__(size)
         self.wm = None
         if wm:
-            self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env(),
-                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            # openbox owns the screen once it has set its check window.
-            deadline = time.time() + 10
-            while time.time() < deadline:
-                out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
-                                     env=self.env(), stdout=subprocess.PIPE,
-                                     stderr=subprocess.DEVNULL).stdout.decode()
-                if "window id" in out:
+            # openbox owns the screen once it has set its check window. On a
+            # busy machine it can fail to take a fresh screen: it is started
+            # again, a few times, before the scenario gives up.
+            started = False
+            for _ in range(3):
+                self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env(),
+                                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                deadline = time.time() + 15
+                while time.time() < deadline and self.wm.poll() is None:
+                    out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
+                                         env=self.env(), stdout=subprocess.PIPE,
+                                         stderr=subprocess.DEVNULL).stdout.decode()
+                    if "window id" in out:
+                        started = True
+                        break
+                    time.sleep(0.1)
+                if started:
                     break
-                time.sleep(0.1)
-            else:
+                if self.wm.poll() is None:
+                    self.wm.kill()
+                self.wm.wait()
+            if not started:
                 raise Failure("openbox did not start")
 
     def screenshot(self):

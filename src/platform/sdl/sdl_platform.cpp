@@ -886,18 +886,18 @@ bool SdlPlatform::LoadSound(int slot, const std::string& wavePath) {
   if (!audioUp_ || slot < 1 || slot > 21) return false;
   // The header's declared size is judged before anything is read or made.
   if (!CheckWaveFile(wavePath).empty()) return false;
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec wave{};
   Uint8* data = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV(wavePath.c_str(), &spec, &data, &length)) return false;
+  if (!SDL_LoadWAV(wavePath.c_str(), &wave, &data, &length)) return false;
   std::vector<int16_t> samples;
-  if (spec.format == AUDIO_S16SYS && spec.channels == 1 && spec.freq == 22050) {
+  if (wave.format == AUDIO_S16SYS && wave.channels == 1 && wave.freq == 22050) {
     samples.resize(length / sizeof(int16_t));
     std::memcpy(samples.data(), data, samples.size() * sizeof(int16_t));
   } else {
     // Another wave format: made into the mixer's once, here.
     SDL_AudioCVT cvt{};
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 1, 22050) <
+    if (SDL_BuildAudioCVT(&cvt, wave.format, wave.channels, wave.freq, AUDIO_S16SYS, 1, 22050) <
         0) {
       SDL_FreeWAV(data);
       return false;

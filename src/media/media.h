@@ -62,6 +62,8 @@ struct InputState {
   std::array<uint8_t, 256> keyState{};
   std::array<uint8_t, 4> mouseButtons{};  // as last read
   PointerImage pointer = PointerImage::Arrow;
+  PadButtons pads;           // as last read...
+  bool padsPlugged = false;  // ...while some pad is there
 };
 
 // Where pictures and sounds come from: entries of the pack file, extracted

@@ -89,8 +89,8 @@ int ApplyControls(Game& g, FrameInput& in) {
   // Insert and Delete, Y for F1, Start for Enter and, on the board, Back for
   // Esc. X opens the history page, which reads the pad itself.
   std::array<uint8_t, 256> keys = g.input.keyState;
-  PadButtons pad;
-  if (g.platform.input.ReadPads(pad)) {
+  const PadButtons& pad = g.input.pads;
+  if (g.input.padsPlugged) {
     const struct {
       bool held;
       int key;

@@ -177,8 +177,8 @@ bool RunHistoryPass(Game& g) {
     keys[4] = k[kKeyEnter] != 0 || k[kKeySpace] != 0 || k[kKeyPadEnter] != 0;
     // A pad: X for the page, the d-pad to pick, A or Start to watch, B or
     // Back to leave.
-    PadButtons pad;
-    if (p.input.ReadPads(pad)) {
+    const PadButtons& pad = g.input.pads;
+    if (g.input.padsPlugged) {
       keys[0] = keys[0] || pad.x;
       keys[1] = keys[1] || pad.b || pad.back;
       keys[2] = keys[2] || pad.up;

@@ -273,6 +273,8 @@ FrameInput ReadFrameInput(Game& g) {
   const PointerInput pointer = ReadPointer(g);
   FrameInput in = ReadKeys(g);
   in.pointer = pointer;
+  // Once a pass: the controls and the history page both go by this reading.
+  g.input.padsPlugged = g.platform.input.ReadPads(g.input.pads);
   return in;
 }
 

@@ -5,23 +5,13 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <random>
 
 #include "platform/letterbox.h"
 #include "platform/stretch.h"
+#include "support/test_game.h"
 
 namespace tavlo {
 namespace {
-
-Surface Noise(uint32_t seed) {
-  Surface s;
-  s.width = 496;
-  s.height = 384;
-  s.pixels.resize(static_cast<size_t>(s.width) * s.height);
-  std::mt19937 rng(seed);
-  for (uint16_t& p : s.pixels) p = static_cast<uint16_t>(rng());
-  return s;
-}
 
 // Output pixels, XRGB8888, outW x outH.
 std::vector<uint32_t> Reference(const Surface& back, const PictureRect& pic, int32_t outW,
@@ -88,7 +78,7 @@ TEST(SharpScale, MatchesTheReferenceWithinRounding) {
   };
   for (const Case& c : cases) {
     const PictureRect pic = LetterboxRect(c.w, c.h, c.integer);
-    const Surface back = Noise(static_cast<uint32_t>(c.w + c.h));
+    const Surface back = test::NoisePicture(static_cast<uint32_t>(c.w + c.h));
     if (c.mode == ScaleMode::Sharp) {
       EXPECT_EQ(PrescaleFor(pic, back.width, back.height).x, c.k.x);
       EXPECT_EQ(PrescaleFor(pic, back.width, back.height).y, c.k.y);
@@ -124,7 +114,7 @@ TEST(SharpScale, PicturesUnderTwiceTheHeightStayNearestAsBefore) {
     EXPECT_EQ(EffectiveScale(ScaleMode::Sharp, pic, 496, 384), c.want) << c.w << "x" << c.h;
     EXPECT_EQ(EffectiveScale(ScaleMode::Linear, pic, 496, 384), ScaleMode::Linear);
     if (c.want != ScaleMode::Nearest) continue;
-    const Surface back = Noise(9);
+    const Surface back = test::NoisePicture(9);
     StretchState st;
     std::vector<uint32_t> plain(static_cast<size_t>(c.w) * c.h, 0);
     StretchReference(back, pic, c.w, plain);
@@ -135,7 +125,7 @@ TEST(SharpScale, PicturesUnderTwiceTheHeightStayNearestAsBefore) {
 TEST(SharpScale, OnlyRowsThatShowAChangedRowAreDrawnAgain) {
   const int32_t w = 1920, h = 1080;
   const PictureRect pic = LetterboxRect(w, h, false);
-  Surface back = Noise(3);
+  Surface back = test::NoisePicture(3);
   StretchState st;
   std::vector<uint32_t> win = Scaled(st, back, pic, w, h, ScaleMode::Sharp);
   RowSpan none;

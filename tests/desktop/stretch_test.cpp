@@ -4,20 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
+#include "support/test_game.h"
 
 namespace tavlo {
 namespace {
-
-Surface Noise(uint32_t seed) {
-  Surface s;
-  s.width = 496;
-  s.height = 384;
-  s.pixels.resize(static_cast<size_t>(s.width) * s.height);
-  std::mt19937 rng(seed);
-  for (uint16_t& p : s.pixels) p = static_cast<uint16_t>(rng());
-  return s;
-}
 
 struct Window {
   int32_t w, h;
@@ -32,7 +22,7 @@ TEST(Stretch, MatchesThePlainVersionOnEveryOutput) {
   for (const auto& [w, h] : outputs) {
     for (bool integer : {false, true}) {
       const PictureRect pic = LetterboxRect(w, h, integer);
-      const Surface back = Noise(static_cast<uint32_t>(w * 7 + h));
+      const Surface back = test::NoisePicture(static_cast<uint32_t>(w * 7 + h));
       Window fast(w, h);
       StretchState st;
       const RowSpan rows =
@@ -48,7 +38,7 @@ TEST(Stretch, MatchesThePlainVersionOnEveryOutput) {
 
 TEST(Stretch, OnlyChangedRowsAreDrawnAgain) {
   const PictureRect pic = LetterboxRect(1920, 1080, false);
-  Surface back = Noise(1);
+  Surface back = test::NoisePicture(1);
   Window win(1920, 1080);
   StretchState st;
   StretchChangedRows(st, back, pic, win.bytes(), 1920 * 4, PixelKind::Xrgb8888, nullptr);
@@ -98,7 +88,7 @@ TEST(Stretch, OnlyChangedRowsAreDrawnAgain) {
 
 TEST(Stretch, TableAndSixteenBitKindsGiveTheSamePicture) {
   const PictureRect pic = LetterboxRect(800, 600, false);
-  const Surface back = Noise(5);
+  const Surface back = test::NoisePicture(5);
   std::vector<uint32_t> table(65536);
   for (uint32_t c = 0; c < 65536; ++c) table[c] = XrgbOf565(c);
   Window viaTable(800, 600);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "pack/pack.h"
+#include "support/scripted_player.h"
 #include "support/test_game.h"
 
 namespace tavlo::test {
@@ -27,11 +28,7 @@ struct Started {
     SeedRandomWith(g.rules.rng, seed);
     p.programFolder = dir.path();
     p.audioDevice = true;
-    const SettingsBytes opt =
-        EncodeSettingsFile(1252, DefaultSettings(1252), RoundRecord{}, Controller{});
-    WriteFile(dir.File(kSettingsFileName), {opt.begin(), opt.end()});
-    const GameTableBytes table = EncodeGameTable(GameTableRecord{});
-    WriteFile(dir.File(kGameTableFileName), {table.begin(), table.end()});
+    WriteWorkingDataFiles(dir.path());
     std::filesystem::copy_file(TAVLO_BINARY_DIR "/game/TAVLO.dat", dir.File(kPackFileName));
     g.shell.programFolder = dir.path();
     if (!StartUp(g)) throw std::runtime_error("the game did not start");
@@ -494,11 +491,7 @@ TEST(Controls, NoSoundDeviceIsToldOnceAndShownOnTheFirstBoard) {
   ScratchDir dir;
   p.programFolder = dir.path();
   p.audioDevice = false;
-  const SettingsBytes opt =
-      EncodeSettingsFile(1252, DefaultSettings(1252), RoundRecord{}, Controller{});
-  WriteFile(dir.File(kSettingsFileName), {opt.begin(), opt.end()});
-  const GameTableBytes table = EncodeGameTable(GameTableRecord{});
-  WriteFile(dir.File(kGameTableFileName), {table.begin(), table.end()});
+  WriteWorkingDataFiles(dir.path());
   std::filesystem::copy_file(TAVLO_BINARY_DIR "/game/TAVLO.dat", dir.File(kPackFileName));
   g.shell.programFolder = dir.path();
   g.controls.tellMissingSound = true;

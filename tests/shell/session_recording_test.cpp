@@ -13,6 +13,7 @@
 
 #include "data/file_codec.h"
 #include "pack/pack.h"
+#include "support/scripted_player.h"
 #include "support/test_game.h"
 
 namespace tavlo::test {
@@ -131,11 +132,7 @@ TEST(SessionRecording, SoundsAndWritesComeInTheRecordedOrder) {
   ScratchDir dir;
   p.programFolder = dir.path();
   p.audioDevice = true;
-  const SettingsBytes opt =
-      EncodeSettingsFile(1252, DefaultSettings(1252), RoundRecord{}, Controller{});
-  WriteFile(dir.File(kSettingsFileName), {opt.begin(), opt.end()});
-  const GameTableBytes table = EncodeGameTable(GameTableRecord{});
-  WriteFile(dir.File(kGameTableFileName), {table.begin(), table.end()});
+  WriteWorkingDataFiles(dir.path());
   std::filesystem::copy_file(TAVLO_BINARY_DIR "/game/TAVLO.dat", dir.File(kPackFileName));
   g.shell.programFolder = dir.path();
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 
 #include "content/content.h"
@@ -34,6 +35,16 @@ void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
 std::vector<uint8_t> ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+Surface NoisePicture(uint32_t seed) {
+  Surface s;
+  s.width = 496;
+  s.height = 384;
+  s.pixels.resize(static_cast<size_t>(s.width) * s.height);
+  std::mt19937 rng(seed);
+  for (uint16_t& p : s.pixels) p = static_cast<uint16_t>(rng());
+  return s;
 }
 
 bool WritePpm(const Surface& s, const std::string& path) {

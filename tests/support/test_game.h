@@ -83,6 +83,9 @@ class ScratchDir : public ScratchFolder {
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> ReadFile(const std::string& path);
 
+// A back buffer of random pixels, the same for the same seed.
+Surface NoisePicture(uint32_t seed);
+
 // A 16-bit picture as a plain binary PPM, for a person to look at; false
 // when the file cannot be written.
 bool WritePpm(const Surface& s, const std::string& path);

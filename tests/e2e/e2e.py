@@ -98,6 +98,14 @@ class Display:
         if not num.strip():
             raise Failure("Xvfb did not start")
         self.name = ":" + num.decode().strip()
+        # Named as ready, but a screen just given up by another server may
+        # refuse a client for a moment: wait until one gets through.
+        deadline = time.time() + 10
+        while time.time() < deadline:
+            if subprocess.run(["xprop", "-root", "-display", self.name],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0:
+                break
+            time.sleep(0.1)
 
     def env(self):
         e = dict(os.environ)
